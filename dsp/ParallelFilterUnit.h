@@ -1,0 +1,41 @@
+// GenericFilter::ParallelFilterUnit: a filter unit that serves up to four nodes at once as lanes of one
+// vector pass (the product runs a filter's left and right channel this way).
+#pragma once
+
+#include "dsp/FilterUnit.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// Thread: nodes register during setup; processing on the audio thread.
+class GenericFilter::ParallelFilterUnit : public GenericFilter::FilterUnit {
+public:
+    static constexpr int maximumLanes = 4;
+
+    // Registered nodes in lane order; only the first four are served.
+    std::vector<GenericFilter*> nodes;
+    std::array<std::unique_ptr<wave::BasicBlock<float>>, maximumLanes> laneOutputs;
+    std::array<const float*, maximumLanes> laneInputs{};
+    std::array<bool, maximumLanes> laneActive{};
+    std::array<bool, maximumLanes> laneNeedsReset{};
+    // Lanes processLanes works on: 1 after setCoefficients, 4 in the lanes pass.
+    int laneCount = 1;
+
+    explicit ParallelFilterUnit(wave::Environment& environment);
+
+    // One run's coefficients for one lane.
+    virtual void computeCoefficients(int lane, int run, float frequency, float peak, float drive) = 0;
+    // All lanes at once from laneInputs into laneOutputs, with the runs' coefficients.
+    virtual void processLanes(int count) = 0;
+    virtual void resetLane(int lane) = 0;
+
+    void setCoefficients(int run, float frequency, float peak, float drive) override;
+
+    void addNode(GenericFilter* node);
+    void removeNode(GenericFilter* node);
+
+    // The lanes pass, started by whichever registered node is pulled first in a frame: filters every
+    // registered node's input and publishes each node's output, so the others find theirs produced.
+    void processNodes(GenericFilter& pulling, int count);
+};

@@ -1,0 +1,254 @@
+// The state-variable filter's sample loops, written once over the lane types (Lanes1 for the single-lane
+// path, Lanes4 for four lanes in SSE2), so both paths run the same arithmetic.
+//
+// One section iteration is   low ← low + f·band;  high ← u − d·band − low;  band ← band + f·high − e·band³.
+// The fast path carries m = f·low instead of low: then
+//     band ← (1 − f·(d + f))·band + (f·u − m) − e·band³,   m ← m + f²·band,
+// which is the same section with one multiply-add less between two band values, the chain that sets the
+// speed of the whole loop. low = m/f is recovered for the outputs and at the end of every run.
+#pragma once
+
+#include "dsp/LaneVector.h"
+#include "dsp/StateVariableFilter.h"
+
+#include <algorithm>
+
+namespace svfkernel {
+
+// How the stage outputs are mixed: the product's three responses get their own loops without weights.
+enum class Output { LowPass, HighPass, BandPass, Weighted };
+
+// Keeps the states away from subnormal numbers in the single-lane path.
+constexpr float denormalOffset = 1e-24f;
+
+// The clip curve at four lanes, the same arithmetic as FunctionTable::lookupClamped: the position without
+// the start offset's integer part, held inside the table, interpolated from the segment end nearer to zero.
+inline Lanes4 clipLookup(const FunctionTable& table, Lanes4 x) {
+    const __m128 low = _mm_set1_ps(static_cast<float>(table.offsetInteger));
+    const __m128 high = _mm_set1_ps(static_cast<float>(table.size - 1 + table.offsetInteger));
+    __m128 t = _mm_sub_ps(_mm_mul_ps(x.v, _mm_set1_ps(table.inverseStep)), _mm_set1_ps(table.offsetFraction));
+    t = _mm_min_ps(_mm_max_ps(t, low), high); // a NaN takes the lower end
+    const __m128i whole = _mm_cvttps_epi32(t);
+    const __m128 fraction = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
+    const __m128 below = _mm_cmplt_ps(fraction, _mm_setzero_ps());
+    // below is all ones (−1) where the segment to the left is used.
+    const __m128i index =
+        _mm_sub_epi32(_mm_add_epi32(whole, _mm_castps_si128(below)), _mm_set1_epi32(table.offsetInteger));
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const float* values = table.values.data();
+    // Each load brings a value and its right neighbour.
+    const __m128 p0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[0])));
+    const __m128 p1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[1])));
+    const __m128 p2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[2])));
+    const __m128 p3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[3])));
+    const __m128 p01 = _mm_unpacklo_ps(p0, p1);
+    const __m128 p23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 left = _mm_movelh_ps(p01, p23);
+    const __m128 right = _mm_movehl_ps(p23, p01);
+    const __m128 delta = _mm_sub_ps(right, left);
+    const __m128 anchor = _mm_add_ps(left, _mm_and_ps(below, delta));
+    return Lanes4(_mm_add_ps(anchor, _mm_mul_ps(fraction, delta)));
+}
+
+inline Lanes1 clipLookup(const FunctionTable& table, Lanes1 x) {
+    return Lanes1(table.lookupClamped(x.v));
+}
+
+// One run's coefficients in registers, with what the loop derives from them once per run.
+template <class V> struct Run {
+    V f, f2, invF, mLimit, negMLimit, cubic, inputGain, lowWeight, bandWeight, highWeight, clipLevel,
+        outputGain;
+    V c1[StateVariableFilter::maximumStages];
+    V d[StateVariableFilter::maximumStages];
+
+    Run(const StateVariableFilter::RunCoefficients& r, int stages) {
+        // Lanes nobody computed coefficients for hold zeros; keep their 1/f finite.
+        f = max(V::load(r.freq), V(1e-9f));
+        f2 = f * f;
+        invF = V(1.0f) / f;
+        mLimit = V(10.0f) * f;
+        negMLimit = V(0.0f) - mLimit;
+        cubic = V::load(r.cubic);
+        inputGain = V::load(r.inputGain);
+        lowWeight = V::load(r.lowWeight);
+        bandWeight = V::load(r.bandWeight);
+        highWeight = V::load(r.highWeight);
+        clipLevel = V::load(r.clipLevel);
+        outputGain = V::load(r.outputGain);
+        for (int z = 0; z < stages; ++z) {
+            d[z] = V::load(r.damping[z]);
+            c1[z] = V(1.0f) - f * (d[z] + f);
+        }
+    }
+};
+
+// One section for one sample, three iterations, in the m = f·low form; answers the section's output.
+template <class V, bool Cubic, Output O, bool Offsets>
+inline V stage(V u, V& m, V& b, const Run<V>& r, V c1, V d) {
+    const V fu = r.f * u;
+    const V b0 = b;
+    const V m0 = m;
+    const V m1 = m0 + r.f2 * (Offsets ? b0 - V(denormalOffset) : b0);
+    V b1 = c1 * b0 + (fu - m0);
+    if constexpr (Offsets) b1 = b1 + r.f2 * V(denormalOffset);
+    if constexpr (Cubic) b1 = b1 - (r.cubic * b0) * (b0 * b0);
+    const V m2 = m1 + r.f2 * b1;
+    V b2 = c1 * b1 + (fu - m1);
+    if constexpr (Cubic) b2 = b2 - (r.cubic * b1) * (b1 * b1);
+    const V m3 = m2 + r.f2 * b2;
+    V b3 = c1 * b2 + (fu - m2);
+    if constexpr (Cubic) b3 = b3 - (r.cubic * b2) * (b2 * b2);
+    if constexpr (Offsets) b3 = b3 + V(denormalOffset);
+    // low within ±10 is m within ±10·f.
+    m = clampLanes(m3, r.negMLimit, r.mLimit);
+    b = clampLanes(b3, V(-1.0f), V(1.0f));
+    if constexpr (O == Output::LowPass) {
+        return r.invF * m;
+    } else if constexpr (O == Output::BandPass) {
+        return b;
+    } else {
+        const V high = u - r.invF * m3 - d * b2;
+        if constexpr (O == Output::HighPass)
+            return high;
+        else
+            return r.lowWeight * (r.invF * m) + r.bandWeight * b + r.highWeight * high;
+    }
+}
+
+template <class V, int S, Output O, bool Cubic, bool Offsets>
+inline void samples(const Run<V>& r, V* m, V* b, const float* in, float* out, int n,
+                    const FunctionTable& clip) {
+    for (int i = 0; i < n; ++i) {
+        const V x = V::load(in + i * V::width);
+        V y = stage<V, Cubic, O, Offsets>(r.inputGain * x, m[0], b[0], r, r.c1[0], r.d[0]);
+        for (int z = 1; z < S; ++z)
+            y = stage<V, false, O, Offsets>(y, m[z], b[z], r, r.c1[z], r.d[z]);
+        (r.outputGain * clipLookup(clip, r.clipLevel * y)).store(out + i * V::width);
+    }
+}
+
+// What a sample loop works on. Samples are V::width floats apart (four-lane frames or single samples).
+struct Block {
+    const StateVariableFilter::RunCoefficients* runs;
+    const int* lengths;
+    int count;
+    const float* in;
+    float* out;
+    float* low;
+    float* band;
+    const FunctionTable* clip;
+};
+
+// Calls body(run coefficients, first sample, length) for every run of the block.
+template <class Body> inline void forEachRun(const Block& a, Body&& body) {
+    for (int position = 0, run = 0; position < a.count; ++run) {
+        int n = a.lengths[run];
+        if (n <= 0 || n > a.count - position) n = a.count - position;
+        body(a.runs[run], position, n);
+        position += n;
+    }
+}
+
+template <class V, int S, Output O, bool Offsets> void filter(const Block& a) {
+    V low[S], band[S];
+    for (int z = 0; z < S; ++z) {
+        low[z] = V::load(a.low + 4 * z);
+        band[z] = V::load(a.band + 4 * z);
+    }
+    forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
+        const Run<V> r(coefficients, S);
+        V m[S];
+        for (int z = 0; z < S; ++z)
+            m[z] = r.f * low[z];
+        const float* in = a.in + position * V::width;
+        float* out = a.out + position * V::width;
+        // Most table rows have no cubic term at low peaks: leave its three multiplies out then.
+        if (anyNonZero(r.cubic))
+            samples<V, S, O, true, Offsets>(r, m, band, in, out, n, *a.clip);
+        else
+            samples<V, S, O, false, Offsets>(r, m, band, in, out, n, *a.clip);
+        for (int z = 0; z < S; ++z)
+            low[z] = r.invF * m[z];
+    });
+    for (int z = 0; z < S; ++z) {
+        low[z].store(a.low + 4 * z);
+        band[z].store(a.band + 4 * z);
+    }
+}
+
+// ---- Oversampling: three sub-samples per sample leave the filter; written in the plain low/band form.
+
+template <class V, bool Cubic> inline V iterate(V u, V& low, V& band, V f, V d, V e) {
+    low = low + f * band;
+    const V high = u - d * band - low;
+    V next = band + f * high;
+    if constexpr (Cubic) next = next - e * band * band * band;
+    band = next;
+    return high;
+}
+
+template <class V> inline V weighted(const Run<V>& r, V low, V band, V high) {
+    return r.lowWeight * low + r.bandWeight * band + r.highWeight * high;
+}
+
+template <class V> inline void clampStates(V& low, V& band) {
+    low = clampLanes(low, V(-10.0f), V(10.0f));
+    band = clampLanes(band, V(-1.0f), V(1.0f));
+}
+
+// A section with one output per sample, as without oversampling.
+template <class V, bool Cubic> inline V plainStage(V u, V& low, V& band, const Run<V>& r, V d) {
+    iterate<V, Cubic>(u, low, band, r.f, d, r.cubic);
+    iterate<V, Cubic>(u, low, band, r.f, d, r.cubic);
+    const V high = iterate<V, Cubic>(u, low, band, r.f, d, r.cubic);
+    clampStates(low, band);
+    return weighted(r, low, band, high);
+}
+
+template <class V, int S> void filterOversampled(const Block& a) {
+    V low[S], band[S];
+    for (int z = 0; z < S; ++z) {
+        low[z] = V::load(a.low + 4 * z);
+        band[z] = V::load(a.band + 4 * z);
+    }
+    const FunctionTable& clip = *a.clip;
+    forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
+        const Run<V> r(coefficients, S);
+        const V third = r.outputGain * V(1.0f / 3.0f);
+        for (int i = position; i < position + n; ++i) {
+            const V u = r.inputGain * V::load(a.in + i * V::width);
+            V sum(0.0f);
+            if constexpr (S == 1) {
+                for (int k = 0; k < 3; ++k) {
+                    const V high = iterate<V, true>(u, low[0], band[0], r.f, r.d[0], r.cubic);
+                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[0], band[0], high));
+                }
+            } else if constexpr (S == 2) {
+                for (int k = 0; k < 3; ++k) {
+                    const V high = iterate<V, true>(u, low[0], band[0], r.f, r.d[0], r.cubic);
+                    const V sub = weighted(r, low[0], band[0], high);
+                    const V high2 = iterate<V, false>(sub, low[1], band[1], r.f, r.d[1], r.cubic);
+                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[1], band[1], high2));
+                }
+            } else {
+                V y = plainStage<V, true>(u, low[0], band[0], r, r.d[0]);
+                for (int z = 1; z < S - 1; ++z)
+                    y = plainStage<V, false>(y, low[z], band[z], r, r.d[z]);
+                for (int k = 0; k < 3; ++k) {
+                    const V high = iterate<V, false>(y, low[S - 1], band[S - 1], r.f, r.d[S - 1], r.cubic);
+                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[S - 1], band[S - 1], high));
+                }
+            }
+            for (int z = 0; z < S; ++z)
+                clampStates(low[z], band[z]);
+            (third * sum).store(a.out + i * V::width);
+        }
+    });
+    for (int z = 0; z < S; ++z) {
+        low[z].store(a.low + 4 * z);
+        band[z].store(a.band + 4 * z);
+    }
+}
+
+} // namespace svfkernel
