@@ -36,10 +36,14 @@ StateVariableFilter::Characteristic DesignFilter::lookupCharacteristic(float fre
     x = x > 0.0f ? std::min(x, last) : 0.0f; // NaN reads column 0
     const float y = last * peak;
     Characteristic c;
-    c.clipLevel = s.level.lookup(x, y);
+    // The three tables share one size unless a damaged file gave them different ones.
+    const FilterSettingTable::Position p = s.level.position(x, y);
+    const bool shared =
+        s.cubic.size.value() == s.level.size.value() && s.resonance.size.value() == s.level.size.value();
+    c.clipLevel = s.level.at(p);
     if (!(c.clipLevel > 0.1f)) c.clipLevel = 0.1f;
-    c.cubic = s.cubic.lookup(x, y);
-    c.resonance = s.resonance.lookup(x, y);
+    c.cubic = shared ? s.cubic.at(p) : s.cubic.lookup(x, y);
+    c.resonance = shared ? s.resonance.at(p) : s.resonance.lookup(x, y);
     return c;
 }
 

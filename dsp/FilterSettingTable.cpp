@@ -56,19 +56,16 @@ bool FilterSettingTable::read(BinaryDataReader& reader) {
     return reader.good();
 }
 
-float FilterSettingTable::lookup(float x, float y) const {
-    if (!std::isfinite(x)) x = 0.0f;
-    if (!std::isfinite(y)) y = 0.0f;
+FilterSettingTable::Position FilterSettingTable::position(float x, float y) const {
     const int n = stride_ - 1;
-    // Bounded before the conversion to int; beyond these the weights below are 0 or the extra row anyway.
-    x = std::clamp(x, -1.0f, static_cast<float>(n + 1));
-    y = std::clamp(y, -1.0f, static_cast<float>(n + 1));
-    const int i = static_cast<int>(std::floor(y));
-    const int j = static_cast<int>(std::floor(x));
-    const int r = std::clamp(i, 0, n - 1);
-    const int c = std::clamp(j, 0, n - 1);
-    const float fx = x - static_cast<float>(j);
-    const float a = values_[index(r, c)] + fx * differences_[index(r, c)];
-    const float b = values_[index(r + 1, c)] + fx * differences_[index(r + 1, c)];
-    return a + (y - static_cast<float>(i)) * (b - a);
+    const float edge = static_cast<float>(n);
+    // Bounded before the conversion to int (NaN reads 0); beyond these bounds the weights are 0 or land on
+    // the zero row and column anyway. Non-negative, so truncation is the floor.
+    x = x > 0.0f ? (x < edge ? x : edge) : 0.0f;
+    y = y > 0.0f ? (y < edge ? y : edge) : 0.0f;
+    const int i = static_cast<int>(y);
+    const int j = static_cast<int>(x);
+    const int r = i < n ? i : n - 1;
+    const int c = j < n ? j : n - 1;
+    return {index(r, c), x - static_cast<float>(j), y - static_cast<float>(i)};
 }

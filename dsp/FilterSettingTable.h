@@ -30,8 +30,22 @@ public:
     // Answers whether everything was read.
     bool read(BinaryDataReader& reader);
 
-    // x: frequency position in [0, N − 1], y: peak position.
-    float lookup(float x, float y) const;
+    // Where a lookup reads: the clamped row and column and the fractions (taken from the unclamped floors).
+    struct Position {
+        std::size_t index; // row·(N + 1) + column
+        float columnFraction;
+        float rowFraction;
+    };
+    // x: frequency position in [0, N − 1], y: peak position. Positions depend on the size only, so tables of
+    // one size can share them.
+    Position position(float x, float y) const;
+    float at(const Position& p) const {
+        const std::size_t below = p.index + static_cast<std::size_t>(stride_);
+        const float a = values_[p.index] + p.columnFraction * differences_[p.index];
+        const float b = values_[below] + p.columnFraction * differences_[below];
+        return a + p.rowFraction * (b - a);
+    }
+    float lookup(float x, float y) const { return at(position(x, y)); }
 
     void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
 

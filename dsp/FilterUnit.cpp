@@ -1,7 +1,10 @@
 // GenericFilter::FilterUnit: contiguity, run splitting and the single-lane block.
 #include "dsp/FilterUnit.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 GenericFilter::FilterUnit::FilterUnit(wave::Environment& owner)
@@ -23,9 +26,19 @@ void GenericFilter::FilterUnit::checkContiguity(int count) {
 namespace {
 
 // First index in (from, end) whose value leaves values[from] by more than tolerance; end when none does.
+// Four samples per comparison: modulated controls are scanned for every run.
 int firstDeparture(const float* values, int from, int end, float tolerance) {
     const float reference = values[from];
-    for (int i = from + 1; i < end; ++i)
+    const __m128 centre = _mm_set1_ps(reference);
+    const __m128 limit = _mm_set1_ps(tolerance);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    int i = from + 1;
+    for (; i + 4 <= end; i += 4) {
+        const __m128 distance = _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(values + i), centre), magnitude);
+        const int beyond = _mm_movemask_ps(_mm_cmpgt_ps(distance, limit));
+        if (beyond != 0) return i + std::countr_zero(static_cast<unsigned>(beyond));
+    }
+    for (; i < end; ++i)
         if (std::fabs(values[i] - reference) > tolerance) return i;
     return end;
 }

@@ -17,6 +17,9 @@ void FunctionTable::build(const FunctionTableFunction& function, int requestedSi
     inverseStep = step != 0.0 ? static_cast<float>(1.0 / step) : 0.0f;
     minimum = static_cast<float>(min);
     startOffset = max != min ? (n - 1) * min / (max - min) : 0.0;
+    // Snap offsets that are whole numbers but for rounding, so their fraction is exactly 0.
+    const double nearest = std::nearbyint(startOffset);
+    if (std::fabs(startOffset - nearest) < 1e-9) startOffset = nearest;
     const double whole = std::floor(startOffset);
     offsetInteger = static_cast<std::int32_t>(whole);
     offsetFraction = static_cast<float>(startOffset - whole);

@@ -2,16 +2,19 @@
 // path, Lanes4 for four lanes in SSE2), so both paths run the same arithmetic.
 //
 // One section iteration is   low ← low + f·band;  high ← u − d·band − low;  band ← band + f·high − e·band³.
-// The fast path carries m = f·low instead of low: then
-//     band ← (1 − f·(d + f))·band + (f·u − m) − e·band³,   m ← m + f²·band,
-// which is the same section with one multiply-add less between two band values, the chain that sets the
-// speed of the whole loop. low = m/f is recovered for the outputs and at the end of every run.
+// The fast path carries n = f·u − f·low instead of low: then
+//     band ← (1 − f·(d + f))·band + n − e·band³,   n ← n − f²·band,
+// the same section with one multiply-add less between two band values (the chain that sets the loop's
+// speed) and one operation less per iteration. f·low is recovered once per sample for the clamp and the
+// outputs, and low itself at the end of every run. A low-pass stage hands the next stage f·low, which is
+// exactly what that stage needs as f·u.
 #pragma once
 
 #include "dsp/LaneVector.h"
 #include "dsp/StateVariableFilter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace svfkernel {
 
@@ -21,48 +24,73 @@ enum class Output { LowPass, HighPass, BandPass, Weighted };
 // Keeps the states away from subnormal numbers in the single-lane path.
 constexpr float denormalOffset = 1e-24f;
 
-// The clip curve at four lanes, the same arithmetic as FunctionTable::lookupClamped: the position without
-// the start offset's integer part, held inside the table, interpolated from the segment end nearer to zero.
-inline Lanes4 clipLookup(const FunctionTable& table, Lanes4 x) {
-    const __m128 low = _mm_set1_ps(static_cast<float>(table.offsetInteger));
-    const __m128 high = _mm_set1_ps(static_cast<float>(table.size - 1 + table.offsetInteger));
-    __m128 t = _mm_sub_ps(_mm_mul_ps(x.v, _mm_set1_ps(table.inverseStep)), _mm_set1_ps(table.offsetFraction));
-    t = _mm_min_ps(_mm_max_ps(t, low), high); // a NaN takes the lower end
-    const __m128i whole = _mm_cvttps_epi32(t);
-    const __m128 fraction = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
-    const __m128 below = _mm_cmplt_ps(fraction, _mm_setzero_ps());
-    // below is all ones (−1) where the segment to the left is used.
-    const __m128i index =
-        _mm_sub_epi32(_mm_add_epi32(whole, _mm_castps_si128(below)), _mm_set1_epi32(table.offsetInteger));
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    const float* values = table.values.data();
-    // Each load brings a value and its right neighbour.
-    const __m128 p0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[0])));
-    const __m128 p1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[1])));
-    const __m128 p2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[2])));
-    const __m128 p3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + at[3])));
-    const __m128 p01 = _mm_unpacklo_ps(p0, p1);
-    const __m128 p23 = _mm_unpacklo_ps(p2, p3);
-    const __m128 left = _mm_movelh_ps(p01, p23);
-    const __m128 right = _mm_movehl_ps(p23, p01);
-    const __m128 delta = _mm_sub_ps(right, left);
-    const __m128 anchor = _mm_add_ps(left, _mm_and_ps(below, delta));
-    return Lanes4(_mm_add_ps(anchor, _mm_mul_ps(fraction, delta)));
-}
+// The clip curve read at a table position (the argument already multiplied by the table's inverse step).
+// Clip tables start at a whole-numbered offset, so only its integer part applies. The position is held
+// inside the table (a NaN takes the lower end) and interpolated from the segment end nearer to zero, so
+// the fraction is exact and quiet signals keep their full resolution on both sides of zero. Same
+// arithmetic as FunctionTable::lookupClamped.
+template <class V> struct ClipCurve;
 
-inline Lanes1 clipLookup(const FunctionTable& table, Lanes1 x) {
-    return Lanes1(table.lookupClamped(x.v));
-}
+template <> struct ClipCurve<Lanes1> {
+    float low, high;
+    std::int32_t offset;
+    const float* values;
+    explicit ClipCurve(const FunctionTable& table)
+        : low(static_cast<float>(table.offsetInteger)),
+          high(static_cast<float>(table.size - 1 + table.offsetInteger)), offset(table.offsetInteger),
+          values(table.values.data()) {}
+    Lanes1 operator()(Lanes1 position) const {
+        float t = position.v > low ? position.v : low;
+        t = t < high ? t : high;
+        const std::int32_t whole = static_cast<std::int32_t>(t);
+        const float fraction = t - static_cast<float>(whole);
+        const bool below = fraction < 0.0f;
+        const float* p = values + static_cast<std::uint32_t>(whole - offset - (below ? 1 : 0));
+        const float delta = p[1] - p[0];
+        return Lanes1((p[0] + (below ? delta : 0.0f)) + fraction * delta);
+    }
+};
+
+template <> struct ClipCurve<Lanes4> {
+    __m128 low, high;
+    __m128i offset;
+    const float* values;
+    explicit ClipCurve(const FunctionTable& table)
+        : low(_mm_set1_ps(static_cast<float>(table.offsetInteger))),
+          high(_mm_set1_ps(static_cast<float>(table.size - 1 + table.offsetInteger))),
+          offset(_mm_set1_epi32(table.offsetInteger)), values(table.values.data()) {}
+    Lanes4 operator()(Lanes4 position) const {
+        const __m128 t = _mm_min_ps(_mm_max_ps(position.v, low), high);
+        const __m128i whole = _mm_cvttps_epi32(t);
+        const __m128 fraction = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
+        const __m128 below = _mm_cmplt_ps(fraction, _mm_setzero_ps());
+        // below is all ones (−1) where the segment to the left is used.
+        const __m128i index = _mm_sub_epi32(_mm_add_epi32(whole, _mm_castps_si128(below)), offset);
+        const auto at = [&](int lane) {
+            const auto i =
+                static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, lane * 0x55)));
+            // A value and its right neighbour in one load.
+            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + i)));
+        };
+        const __m128 p01 = _mm_unpacklo_ps(at(0), at(1));
+        const __m128 p23 = _mm_unpacklo_ps(at(2), at(3));
+        const __m128 left = _mm_movelh_ps(p01, p23);
+        const __m128 delta = _mm_sub_ps(_mm_movehl_ps(p23, p01), left);
+        const __m128 anchor = _mm_add_ps(left, _mm_and_ps(below, delta));
+        return Lanes4(_mm_add_ps(anchor, _mm_mul_ps(fraction, delta)));
+    }
+};
 
 // One run's coefficients in registers, with what the loop derives from them once per run.
 template <class V> struct Run {
-    V f, f2, invF, mLimit, negMLimit, cubic, inputGain, lowWeight, bandWeight, highWeight, clipLevel,
-        outputGain;
+    V f, f2, invF, mLimit, negMLimit, cubic, inputGain, fInputGain, lowWeight, bandWeight, highWeight;
+    V clipScale;   // clip level × the clip table's inverse step
+    V clipScaleLP; // the same for an output that is f·low
+    V outputGain;
     V c1[StateVariableFilter::maximumStages];
     V d[StateVariableFilter::maximumStages];
 
-    Run(const StateVariableFilter::RunCoefficients& r, int stages) {
+    Run(const StateVariableFilter::RunCoefficients& r, int stages, float inverseStep) {
         // Lanes nobody computed coefficients for hold zeros; keep their 1/f finite.
         f = max(V::load(r.freq), V(1e-9f));
         f2 = f * f;
@@ -71,10 +99,12 @@ template <class V> struct Run {
         negMLimit = V(0.0f) - mLimit;
         cubic = V::load(r.cubic);
         inputGain = V::load(r.inputGain);
+        fInputGain = f * inputGain;
         lowWeight = V::load(r.lowWeight);
         bandWeight = V::load(r.bandWeight);
         highWeight = V::load(r.highWeight);
-        clipLevel = V::load(r.clipLevel);
+        clipScale = V::load(r.clipLevel) * V(inverseStep);
+        clipScaleLP = clipScale * invF;
         outputGain = V::load(r.outputGain);
         for (int z = 0; z < stages; ++z) {
             d[z] = V::load(r.damping[z]);
@@ -83,32 +113,37 @@ template <class V> struct Run {
     }
 };
 
-// One section for one sample, three iterations, in the m = f·low form; answers the section's output.
+// One section for one sample, three iterations, in the n form. m holds f·low (clamped to f·±10), b the
+// band state. A low-pass stage takes f·u and answers f·low; the others take u and answer their output.
 template <class V, bool Cubic, Output O, bool Offsets>
-inline V stage(V u, V& m, V& b, const Run<V>& r, V c1, V d) {
-    const V fu = r.f * u;
+inline V stage(V in, V& m, V& b, const Run<V>& r, V c1, V d) {
+    const V fu = O == Output::LowPass ? in : r.f * in;
     const V b0 = b;
-    const V m0 = m;
-    const V m1 = m0 + r.f2 * (Offsets ? b0 - V(denormalOffset) : b0);
-    V b1 = c1 * b0 + (fu - m0);
-    if constexpr (Offsets) b1 = b1 + r.f2 * V(denormalOffset);
+    V n = fu - m;
+    V b1 = c1 * b0 + n;
     if constexpr (Cubic) b1 = b1 - (r.cubic * b0) * (b0 * b0);
-    const V m2 = m1 + r.f2 * b1;
-    V b2 = c1 * b1 + (fu - m1);
+    if constexpr (Offsets) {
+        b1 = b1 + r.f2 * V(denormalOffset);
+        n = n + r.f2 * V(denormalOffset);
+    }
+    n = n - r.f2 * b0;
+    V b2 = c1 * b1 + n;
     if constexpr (Cubic) b2 = b2 - (r.cubic * b1) * (b1 * b1);
-    const V m3 = m2 + r.f2 * b2;
-    V b3 = c1 * b2 + (fu - m2);
+    n = n - r.f2 * b1;
+    V b3 = c1 * b2 + n;
     if constexpr (Cubic) b3 = b3 - (r.cubic * b2) * (b2 * b2);
     if constexpr (Offsets) b3 = b3 + V(denormalOffset);
+    n = n - r.f2 * b2;
+    const V m3 = fu - n;
     // low within ±10 is m within ±10·f.
     m = clampLanes(m3, r.negMLimit, r.mLimit);
     b = clampLanes(b3, V(-1.0f), V(1.0f));
     if constexpr (O == Output::LowPass) {
-        return r.invF * m;
+        return m;
     } else if constexpr (O == Output::BandPass) {
         return b;
     } else {
-        const V high = u - r.invF * m3 - d * b2;
+        const V high = in - r.invF * m3 - d * b2;
         if constexpr (O == Output::HighPass)
             return high;
         else
@@ -118,13 +153,15 @@ inline V stage(V u, V& m, V& b, const Run<V>& r, V c1, V d) {
 
 template <class V, int S, Output O, bool Cubic, bool Offsets>
 inline void samples(const Run<V>& r, V* m, V* b, const float* in, float* out, int n,
-                    const FunctionTable& clip) {
+                    const ClipCurve<V>& clip) {
     for (int i = 0; i < n; ++i) {
         const V x = V::load(in + i * V::width);
-        V y = stage<V, Cubic, O, Offsets>(r.inputGain * x, m[0], b[0], r, r.c1[0], r.d[0]);
+        V y = stage<V, Cubic, O, Offsets>(O == Output::LowPass ? r.fInputGain * x : r.inputGain * x, m[0],
+                                          b[0], r, r.c1[0], r.d[0]);
         for (int z = 1; z < S; ++z)
             y = stage<V, false, O, Offsets>(y, m[z], b[z], r, r.c1[z], r.d[z]);
-        (r.outputGain * clipLookup(clip, r.clipLevel * y)).store(out + i * V::width);
+        const V position = (O == Output::LowPass ? r.clipScaleLP : r.clipScale) * y;
+        (r.outputGain * clip(position)).store(out + i * V::width);
     }
 }
 
@@ -156,18 +193,19 @@ template <class V, int S, Output O, bool Offsets> void filter(const Block& a) {
         low[z] = V::load(a.low + 4 * z);
         band[z] = V::load(a.band + 4 * z);
     }
+    const ClipCurve<V> clip(*a.clip);
     forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
-        const Run<V> r(coefficients, S);
+        const Run<V> r(coefficients, S, a.clip->inverseStep);
         V m[S];
         for (int z = 0; z < S; ++z)
             m[z] = r.f * low[z];
         const float* in = a.in + position * V::width;
         float* out = a.out + position * V::width;
-        // Most table rows have no cubic term at low peaks: leave its three multiplies out then.
+        // Most table rows have no cubic term at low peaks: leave its multiplies out then.
         if (anyNonZero(r.cubic))
-            samples<V, S, O, true, Offsets>(r, m, band, in, out, n, *a.clip);
+            samples<V, S, O, true, Offsets>(r, m, band, in, out, n, clip);
         else
-            samples<V, S, O, false, Offsets>(r, m, band, in, out, n, *a.clip);
+            samples<V, S, O, false, Offsets>(r, m, band, in, out, n, clip);
         for (int z = 0; z < S; ++z)
             low[z] = r.invF * m[z];
     });
@@ -212,9 +250,9 @@ template <class V, int S> void filterOversampled(const Block& a) {
         low[z] = V::load(a.low + 4 * z);
         band[z] = V::load(a.band + 4 * z);
     }
-    const FunctionTable& clip = *a.clip;
+    const ClipCurve<V> clip(*a.clip);
     forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
-        const Run<V> r(coefficients, S);
+        const Run<V> r(coefficients, S, a.clip->inverseStep);
         const V third = r.outputGain * V(1.0f / 3.0f);
         for (int i = position; i < position + n; ++i) {
             const V u = r.inputGain * V::load(a.in + i * V::width);
@@ -222,14 +260,14 @@ template <class V, int S> void filterOversampled(const Block& a) {
             if constexpr (S == 1) {
                 for (int k = 0; k < 3; ++k) {
                     const V high = iterate<V, true>(u, low[0], band[0], r.f, r.d[0], r.cubic);
-                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[0], band[0], high));
+                    sum = sum + clip(r.clipScale * weighted(r, low[0], band[0], high));
                 }
             } else if constexpr (S == 2) {
                 for (int k = 0; k < 3; ++k) {
                     const V high = iterate<V, true>(u, low[0], band[0], r.f, r.d[0], r.cubic);
                     const V sub = weighted(r, low[0], band[0], high);
                     const V high2 = iterate<V, false>(sub, low[1], band[1], r.f, r.d[1], r.cubic);
-                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[1], band[1], high2));
+                    sum = sum + clip(r.clipScale * weighted(r, low[1], band[1], high2));
                 }
             } else {
                 V y = plainStage<V, true>(u, low[0], band[0], r, r.d[0]);
@@ -237,7 +275,7 @@ template <class V, int S> void filterOversampled(const Block& a) {
                     y = plainStage<V, false>(y, low[z], band[z], r, r.d[z]);
                 for (int k = 0; k < 3; ++k) {
                     const V high = iterate<V, false>(y, low[S - 1], band[S - 1], r.f, r.d[S - 1], r.cubic);
-                    sum = sum + clipLookup(clip, r.clipLevel * weighted(r, low[S - 1], band[S - 1], high));
+                    sum = sum + clip(r.clipScale * weighted(r, low[S - 1], band[S - 1], high));
                 }
             }
             for (int z = 0; z < S; ++z)
