@@ -5,6 +5,7 @@
 #include "dsp/FilterUnitRig.h"
 
 #include "dsp/DesignFilter.h"
+#include "dsp/MultiDesignFilter.h"
 #include "dsp/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
@@ -181,18 +182,37 @@ TEST(StateVariableFilter, BellAndShelfGainsFollowThePeak) {
 
 TEST(StateVariableFilter, SlopesOfLowAndHighPassFollowTheStageCount) {
     const double rate = 48000;
-    for (Slope slope : slopes) {
-        const double expected = 12.0 * stagesOf(slope);
-        Rig rig;
-        configure(rig.filter, Response::LowPass, slope);
-        auto h = impulseResponse(rig.filter, {log2Hz(1000), 0.0f, 1.0f});
-        EXPECT_NEAR(slopeDbPerOctave(h, 2500, rate), -expected, 0.15 * expected) << "LP slope " << expected;
-        EXPECT_NEAR(magnitudeDb(h, 1000.0 / 16, rate), 0.0, 0.2) << "LP pass band";
-        configure(rig.filter, Response::HighPass, slope);
-        h = impulseResponse(rig.filter, {log2Hz(1000), 0.0f, 1.0f});
-        EXPECT_NEAR(slopeDbPerOctave(h, 200, rate), expected, 0.15 * expected) << "HP slope " << expected;
-        h = impulseResponse(rig.filter, {log2Hz(250), 0.0f, 1.0f});
-        EXPECT_NEAR(magnitudeDb(h, 250.0 * 16, rate), 0.0, 0.6) << "HP pass band";
+    // The plain filter at peak 0, and a table characteristic with some resonance. "Tube" has a symmetric
+    // clip curve: an asymmetric one is kinked at zero by its interpolation, which puts a floor about 90 dB
+    // down that the steepest slopes would reach.
+    const auto styles = MultiDesignFilter::Style::shared();
+    struct Case {
+        const DesignFilter::Style* style;
+        float peak;
+    };
+    for (const Case c : {Case{nullptr, 0.0f}, Case{&styles->at(7), 0.3f}}) {
+        for (Slope slope : slopes) {
+            const double expected = 12.0 * stagesOf(slope);
+            Rig rig;
+            DesignFilter filter(rig.environment, c.style);
+            GenericFilter::ParallelFilterUnit& unit =
+                c.style != nullptr ? static_cast<GenericFilter::ParallelFilterUnit&>(filter) : rig.filter;
+            SCOPED_TRACE(c.style != nullptr ? "table characteristic" : "plain filter");
+            configure(unit, Response::LowPass, slope);
+            auto h = impulseResponse(unit, {log2Hz(1000), c.peak, 1.0f});
+            EXPECT_NEAR(slopeDbPerOctave(h, 2500, rate), -expected, 0.15 * expected)
+                << "LP slope " << expected;
+            if (c.peak == 0.0f) {
+                EXPECT_NEAR(magnitudeDb(h, 1000.0 / 16, rate), 0.0, 0.2) << "LP pass band";
+            }
+            configure(unit, Response::HighPass, slope);
+            h = impulseResponse(unit, {log2Hz(1000), c.peak, 1.0f});
+            EXPECT_NEAR(slopeDbPerOctave(h, 200, rate), expected, 0.15 * expected) << "HP slope " << expected;
+            h = impulseResponse(unit, {log2Hz(250), c.peak, 1.0f});
+            if (c.peak == 0.0f) {
+                EXPECT_NEAR(magnitudeDb(h, 250.0 * 16, rate), 0.0, 0.6) << "HP pass band";
+            }
+        }
     }
 }
 
