@@ -69,8 +69,8 @@ template <> struct ClipCurve<Lanes4> {
         const auto at = [&](int lane) {
             const auto i =
                 static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, lane * 0x55)));
-            // A value and its right neighbour in one load.
-            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + i)));
+            // A value and its right neighbour in one load (the pair need not be 8-byte aligned).
+            return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(values + i)));
         };
         const __m128 p01 = _mm_unpacklo_ps(at(0), at(1));
         const __m128 p23 = _mm_unpacklo_ps(at(2), at(3));
