@@ -177,6 +177,23 @@ struct Block {
     const FunctionTable* clip;
 };
 
+// The stages' low and band states of the lanes a loop works on, in registers for the block.
+template <class V, int S> struct States {
+    V low[S], band[S];
+    explicit States(const Block& a) {
+        for (int z = 0; z < S; ++z) {
+            low[z] = V::load(a.low + 4 * z);
+            band[z] = V::load(a.band + 4 * z);
+        }
+    }
+    void store(const Block& a) const {
+        for (int z = 0; z < S; ++z) {
+            low[z].store(a.low + 4 * z);
+            band[z].store(a.band + 4 * z);
+        }
+    }
+};
+
 // Calls body(run coefficients, first sample, length) for every run of the block.
 template <class Body> inline void forEachRun(const Block& a, Body&& body) {
     for (int position = 0, run = 0; position < a.count; ++run) {
@@ -188,11 +205,9 @@ template <class Body> inline void forEachRun(const Block& a, Body&& body) {
 }
 
 template <class V, int S, Output O, bool Offsets> void filter(const Block& a) {
-    V low[S], band[S];
-    for (int z = 0; z < S; ++z) {
-        low[z] = V::load(a.low + 4 * z);
-        band[z] = V::load(a.band + 4 * z);
-    }
+    States<V, S> states(a);
+    V* const low = states.low;
+    V* const band = states.band;
     const ClipCurve<V> clip(*a.clip);
     forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
         const Run<V> r(coefficients, S, a.clip->inverseStep);
@@ -209,10 +224,7 @@ template <class V, int S, Output O, bool Offsets> void filter(const Block& a) {
         for (int z = 0; z < S; ++z)
             low[z] = r.invF * m[z];
     });
-    for (int z = 0; z < S; ++z) {
-        low[z].store(a.low + 4 * z);
-        band[z].store(a.band + 4 * z);
-    }
+    states.store(a);
 }
 
 // ---- Oversampling: three sub-samples per sample leave the filter; written in the plain low/band form.
@@ -245,11 +257,9 @@ template <class V, bool Cubic> inline V plainStage(V u, V& low, V& band, const R
 }
 
 template <class V, int S> void filterOversampled(const Block& a) {
-    V low[S], band[S];
-    for (int z = 0; z < S; ++z) {
-        low[z] = V::load(a.low + 4 * z);
-        band[z] = V::load(a.band + 4 * z);
-    }
+    States<V, S> states(a);
+    V* const low = states.low;
+    V* const band = states.band;
     const ClipCurve<V> clip(*a.clip);
     forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
         const Run<V> r(coefficients, S, a.clip->inverseStep);
@@ -283,10 +293,7 @@ template <class V, int S> void filterOversampled(const Block& a) {
             (third * sum).store(a.out + i * V::width);
         }
     });
-    for (int z = 0; z < S; ++z) {
-        low[z].store(a.low + 4 * z);
-        band[z].store(a.band + 4 * z);
-    }
+    states.store(a);
 }
 
 } // namespace svfkernel

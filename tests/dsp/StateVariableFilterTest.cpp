@@ -24,6 +24,19 @@ int stagesOf(Slope s) {
     return s == Slope::Db48 ? 4 : s == Slope::Db24 ? 2 : 1;
 }
 
+// A DesignFilter on the manual characteristic values, so tests control resonance, cubic term and clip
+// level directly.
+std::unique_ptr<DesignFilter> manualFilter(wave::Environment& environment, float resonance, float cubic,
+                                           float clipLevel, Oversampling oversampling = Oversampling::Off) {
+    auto filter = std::make_unique<DesignFilter>(environment, nullptr);
+    filter->state.assign(DesignFilter::State::Manual);
+    filter->manualResonance.assign(resonance);
+    filter->manualCubic.assign(cubic);
+    filter->manualClipLevel.assign(clipLevel);
+    filter->filterOversampling.assign(oversampling);
+    return filter;
+}
+
 struct Rig {
     wave::Environment environment;
     StateVariableFilter filter;
@@ -245,24 +258,14 @@ TEST(StateVariableFilter, LanesEqualSingleLaneRunsForEveryStageCountAndMode) {
             for (Slope slope : slopes) {
                 wave::Environment environment;
                 environment.setSampleRate(48000.0f);
-                DesignFilter lanes(environment, nullptr);
-                lanes.state.assign(DesignFilter::State::Manual);
-                lanes.manualResonance.assign(0.9f);
-                lanes.manualCubic.assign(0.05f);
-                lanes.manualClipLevel.assign(2.0f);
-                lanes.filterOversampling.assign(oversampling);
-                configure(lanes, response, slope);
-                const auto vector = runLanes(lanes, inputs, schedule, 24);
+                const auto lanes = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                configure(*lanes, response, slope);
+                const auto vector = runLanes(*lanes, inputs, schedule, 24);
                 for (int lane = 0; lane < 4; ++lane) {
-                    DesignFilter single(environment, nullptr);
-                    single.state.assign(DesignFilter::State::Manual);
-                    single.manualResonance.assign(0.9f);
-                    single.manualCubic.assign(0.05f);
-                    single.manualClipLevel.assign(2.0f);
-                    single.filterOversampling.assign(oversampling);
-                    configure(single, response, slope);
+                    const auto single = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                    configure(*single, response, slope);
                     const Schedule mine = [&](int, long start) { return schedule(lane, start); };
-                    const auto scalar = runSingle(single, inputs[static_cast<std::size_t>(lane)], mine, 24);
+                    const auto scalar = runSingle(*single, inputs[static_cast<std::size_t>(lane)], mine, 24);
                     float worst = 0.0f;
                     for (std::size_t i = 0; i < scalar.size(); ++i)
                         worst =
@@ -281,12 +284,8 @@ TEST(StateVariableFilter, LoopsAgreeWithTheLiteralSectionEquations) {
     for (Response response : {Response::LowPass, Response::HighPass, Response::BandPass, Response::AllPass}) {
         for (Slope slope : slopes) {
             Rig rig;
-            DesignFilter& filter = *new DesignFilter(rig.environment, nullptr);
-            std::unique_ptr<DesignFilter> owner(&filter);
-            filter.state.assign(DesignFilter::State::Manual);
-            filter.manualResonance.assign(0.95f);
-            filter.manualCubic.assign(0.08f);
-            filter.manualClipLevel.assign(3.0f);
+            const auto owner = manualFilter(rig.environment, 0.95f, 0.08f, 3.0f);
+            DesignFilter& filter = *owner;
             configure(filter, response, slope);
             const Setting setting{log2Hz(700), 0.8f, 2.0f};
             const std::array<std::vector<float>, 4> inputs{input, input, input, input};
@@ -309,10 +308,8 @@ TEST(StateVariableFilter, LoopsAgreeWithTheLiteralSectionEquations) {
 TEST(StateVariableFilter, ResonanceAboveOneOscillatesUntilReset) {
     wave::Environment environment;
     environment.setSampleRate(48000.0f);
-    DesignFilter filter(environment, nullptr);
-    filter.state.assign(DesignFilter::State::Manual);
-    filter.manualResonance.assign(2.0f);
-    filter.manualClipLevel.assign(1.0f);
+    const auto owner = manualFilter(environment, 2.0f, 0.0f, 1.0f);
+    DesignFilter& filter = *owner;
     configure(filter, Response::LowPass, Slope::Db24);
     std::vector<float> kick(48000, 0.0f);
     kick[0] = 0.5f;
