@@ -1,0 +1,75 @@
+// Router: the cross-fade on selection and the pass-through once it has settled.
+#include "dsp/Router.h"
+
+#include <algorithm>
+
+Router::Router(wave::Environment& owner, int inputs)
+    : wave::Source(owner), selectedInput(this, 0), glideTime(this, 20.0f) {
+    inputs_.resize(static_cast<std::size_t>(std::max(inputs, 0)));
+    for (std::size_t k = 0; k < inputs_.size(); ++k) {
+        inputs_[k].gain = std::make_unique<FloatParameter>(owner, k == 0 ? 1.0f : 0.0f);
+        inputs_[k].gain->setRange(0.0f, 1.0f);
+    }
+}
+
+void Router::connect(int index, wave::Producer* source) {
+    if (index < 0 || index >= inputCount()) return;
+    inputs_[static_cast<std::size_t>(index)].source = source;
+    passThrough_ = nullptr;
+}
+
+void Router::setGain(int index, float value, float glideMs) {
+    if (index < 0 || index >= inputCount()) return;
+    inputs_[static_cast<std::size_t>(index)].gain->setValue(value, glideMs);
+    passThrough_ = nullptr;
+}
+
+void Router::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
+    if (property != &selectedInput) return;
+    const int selected = selectedInput.value();
+    for (int k = 0; k < inputCount(); ++k)
+        inputs_[static_cast<std::size_t>(k)].gain->setValue(k == selected ? 1.0f : 0.0f, glideTime.value());
+    passThrough_ = nullptr;
+}
+
+void Router::produce(wave::BasicBlock<float>* block, int count, int) {
+    count = std::min(count, block->count);
+    // The gains render even while a source is forwarded: they must stay running, or the next switch would
+    // jump instead of gliding.
+    auto audible = [](const wave::BasicBlock<float>* g) { return !(g->isConstant() && g->data[0] == 0.0f); };
+    int used = 0;
+    const Input* first = nullptr;
+    for (Input& input : inputs_) {
+        const wave::BasicBlock<float>* g = input.gain->pull(count);
+        if (input.source == nullptr || !audible(g)) continue;
+        if (used++ == 0) first = &input;
+    }
+    if (passThrough_ != nullptr) {
+        currentBlock = wave::pullBlock(*passThrough_, count);
+        return;
+    }
+    if (used == 0) {
+        currentBlock = &environment->zeroBlock;
+        return;
+    }
+    const wave::BasicBlock<float>* firstGain = first->gain->pull(count);
+    if (used == 1 && firstGain->isConstant() && firstGain->data[0] == 1.0f) {
+        currentBlock = wave::pullBlock(*first->source, count);
+        passThrough_ = first->source;
+        return;
+    }
+    float* y = block->data;
+    std::fill(y, y + count, 0.0f);
+    for (Input& input : inputs_) {
+        const wave::BasicBlock<float>* g = input.gain->pull(count); // this frame's block again
+        if (input.source == nullptr || !audible(g)) continue;
+        const wave::BasicBlock<float>* signal = wave::pullBlock(*input.source, count);
+        const float* x = signal->data;
+        const float* k = g->data;
+        const int xs = signal->isConstant() ? 0 : 1;
+        const int ks = g->isConstant() ? 0 : 1;
+        for (int i = 0; i < count; ++i)
+            y[i] += x[i * xs] * k[i * ks];
+    }
+    block->flags = 0;
+}
