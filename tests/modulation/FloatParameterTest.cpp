@@ -1,6 +1,8 @@
 // Tests of the smoothed control value: when it glides and when it jumps, how long glides take, wrapping,
 // ranges, and its connection to a driving producer.
 #include "modulation/FloatParameter.h"
+#include "modulation/FloatParameterBus.h"
+#include "modulation/FloatParameterSource.h"
 
 #include "wave/Source.h"
 
@@ -167,6 +169,28 @@ TEST(FloatParameter, ConnectedProducerReplacesTheSmoothedValue) {
     const wave::BasicBlock<float>* block = p.pull(8);
     EXPECT_EQ(block, ramp.currentBlock);
     EXPECT_EQ(block->data[7], 7.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FloatParameterBus, AssigningGlidesLikeTheValueAndSourcesForwardItsBlock) {
+    wave::Environment environment;
+    environment.setSampleRate(48000.0f);
+    FloatParameterBus bus(environment, 0.0f);
+    FloatParameterForwarder forwarder(environment, bus.parameter);
+    FloatParameterSource source(environment, 0.25f);
+    environment.beginFrame();
+    EXPECT_EQ(wave::pullBlock(forwarder, 16), &bus.parameter.block);
+    EXPECT_EQ(wave::pullBlock(source, 16)->data[15], 0.25f);
+    environment.advance(16, false);
+    static_cast<ValueAssignable<float>&>(bus).assign(1.0f);
+    EXPECT_TRUE(bus.parameter.isRamping()) << "running: assignments glide";
+    environment.beginFrame();
+    const wave::BasicBlock<float>* block = wave::pullBlock(forwarder, 16);
+    EXPECT_GT(block->data[15], 0.0f);
+    EXPECT_LT(block->data[15], 1.0f);
 }
 
 } // namespace
