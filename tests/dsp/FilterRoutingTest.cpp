@@ -3,6 +3,7 @@
 // clicks when the topology changes under real filters.
 #include "dsp/FilterMeasurement.h"
 
+#include "dsp/DelayLine.h"
 #include "dsp/FilterRouting.h"
 #include "dsp/MultiDesignFilter.h"
 #include "wave/Source.h"
@@ -156,7 +157,8 @@ TEST(FilterRouting, DisablingAnElementCrossFadesToBypassIn20Milliseconds) {
         ASSERT_LE(out[i], out[i - 1]) << "monotonic fade at " << i;
 }
 
-// Four real filters on a 150 Hz sine: switching topologies and elements must not click.
+// Four real filters, each followed by its delay line, on a 150 Hz sine: switching topologies and elements
+// must not click.
 struct FilterChain {
     wave::Environment environment;
     std::shared_ptr<const MultiDesignFilter::Style> styles = MultiDesignFilter::Style::shared();
@@ -165,6 +167,7 @@ struct FilterChain {
                  }};
     std::vector<std::unique_ptr<MultiDesignFilter::ParallelUnit>> units;
     std::vector<std::unique_ptr<MultiDesignFilter>> filters;
+    std::vector<std::unique_ptr<DelayLine>> delays;
     FilterRouting routing{environment, &input};
     FilterChain() {
         environment.setSampleRate(48000.0f);
@@ -175,7 +178,9 @@ struct FilterChain {
             filters.back()->frequency.setValue(std::log2(cutoffs[e]));
             filters.back()->peak.setValue(0.3f);
             filters.back()->slope.assign(GenericFilter::Slope::Db24);
-            routing.addElement(filters.back().get(), filters.back().get());
+            delays.push_back(std::make_unique<DelayLine>(environment, filters.back().get()));
+            delays.back()->delayTime.setValue(e == 2 ? 1.5f : 0.0f); // ms
+            routing.addElement(filters.back().get(), delays.back().get());
         }
     }
     std::vector<float> run(int frames) {
