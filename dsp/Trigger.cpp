@@ -1,0 +1,86 @@
+// Trigger: hold time in samples, the threshold domains and the per-sample on/off detection.
+#include "dsp/Trigger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float tolerance = 1.1920929e-7f;
+
+} // namespace
+
+Trigger::Trigger(wave::Environment& owner)
+    : wave::Output(owner), holdTime(this, 0.0f), enabled(this, true), threshold(owner, 0.9f),
+      gainChangeDomain(this, GainChangeDomain::LinearGain),
+      evaluatedFrame_(static_cast<int>(static_cast<unsigned>(owner.frameCounter) - 1u)) {
+    threshold.setRange(0.0f, 1.0f);
+    events_.reserve(eventCapacity);
+    holdTime.assign(15.0f);
+}
+
+void Trigger::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
+    if (property == &holdTime) {
+        holdRate_ = 0.0f; // recomputed on the next use
+    } else if (property == &gainChangeDomain) {
+        if (gainChangeDomain.value() == GainChangeDomain::Decibels)
+            threshold.setRange(-180.0f, 0.0f);
+        else
+            threshold.setRange(0.0f, 1.0f);
+    }
+}
+
+int Trigger::holdSamples() {
+    const float rate = environment->sampleRate;
+    if (rate != holdRate_) {
+        holdRate_ = rate;
+        // In double and bounded, so an infinite hold cannot overflow the conversion.
+        const double samples = std::floor(static_cast<double>(rate) * 0.001 * holdTime.value());
+        holdSamples_ = samples >= 2.0 ? static_cast<int>(std::min(samples, 1.0e9)) : 1;
+    }
+    return holdSamples_;
+}
+
+void Trigger::reset() {
+    triggered_ = false;
+    belowCount_ = 0;
+}
+
+void Trigger::evaluate(int count) {
+    const int frame = environment->frameCounter;
+    if (evaluatedFrame_ == frame) return;
+    evaluatedFrame_ = frame;
+    const wave::BasicBlock<float>* in = input != nullptr ? wave::pullBlock(*input, count) : nullptr;
+    events_.clear();
+    if (in == nullptr || !enabled.value()) return;
+    count = std::clamp(count, 0, std::min(in->count, eventCapacity));
+
+    const wave::BasicBlock<float>* t = threshold.pull(count);
+    const bool decibels = gainChangeDomain.value() == GainChangeDomain::Decibels;
+    auto linear = [decibels](float v) { return decibels ? std::pow(10.0f, v * 0.05f) : v; };
+    const bool constantThreshold = t->isConstant();
+    const float fixedThreshold = linear(t->data[0]);
+    const float* level = in->data;
+    const int step = in->isConstant() ? 0 : 1;
+    const int hold = holdSamples();
+
+    for (int i = 0; i < count; ++i) {
+        // The level is a magnitude; taking it here also lets a raw signal drive the trigger.
+        const float x = std::fabs(level[i * step]);
+        const float limit = constantThreshold ? fixedThreshold : linear(t->data[i]);
+        if (!triggered_) {
+            if (x > limit + tolerance) {
+                triggered_ = true;
+                belowCount_ = 0;
+                events_.push_back({EventType::On, i});
+            }
+        } else if (x >= 0.5f * limit + tolerance) {
+            belowCount_ = 0;
+        } else if (++belowCount_ > hold) {
+            // A NaN level counts as below, so it ends a trigger instead of holding it forever.
+            triggered_ = false;
+            belowCount_ = 0;
+            events_.push_back({EventType::Off, i});
+        }
+    }
+}
