@@ -132,7 +132,9 @@ public:
 
     float tempo() const { return tempo_.load(std::memory_order_relaxed); }
     double songPosition() const { return freePosition_; }
-    int64_t transportHistory(int index) const { return transportHistory_[index].load(std::memory_order_relaxed); }
+    int64_t transportHistory(int index) const {
+        return transportHistory_[index].load(std::memory_order_relaxed);
+    }
 
     static bool isSilent(const float* const* channels, int count, int frames);
 
@@ -148,6 +150,11 @@ protected:
     virtual void sampleRateChanged();
 
     void addChannel(std::unique_ptr<Channel> channel) { channels_.push_back(std::move(channel)); }
+    // Construction: a product's channel takes the place of the frame's plain one (with its own inputs).
+    void replaceChannel(int index, std::unique_ptr<Channel> channel) {
+        if (index >= 0 && index < channelCount() && channel)
+            channels_[static_cast<size_t>(index)] = std::move(channel);
+    }
     Channel& channel(int index) { return *channels_[static_cast<size_t>(index)]; }
     // The index of the product's "Receive MIDI" parameter, or -1.
     void setMidiStateParameter(int index) { midiStateParameter_ = index; }

@@ -57,7 +57,7 @@ public:
         sinceUpdate_ += count;
         if (sinceUpdate_ < rate / displayRate) return;
         sinceUpdate_ = 0;
-        owner_.computeDisplayValues();
+        owner_.computeDisplayValues(count);
     }
 
 private:
@@ -101,16 +101,19 @@ float ModulationMatrixProcessor::sourceDisplayValue(int source) {
     return producer != nullptr ? producer->currentValue() : 0.0f;
 }
 
-void ModulationMatrixProcessor::computeDisplayValues() {
+void ModulationMatrixProcessor::computeDisplayValues(int count) {
     for (int t = 0; t < matrix_->targetCount(); ++t) {
         const ModulationMatrix::Target& target = matrix_->target(t);
         bool modulated = false;
         for (int slot : target.connections)
             modulated = modulated || matrix_->connection(slot).state != ModulationMatrix::Inactive;
-        // Only modulated targets carry an offset; an unmodulated one may not even be rendered.
+        // Only modulated targets carry an offset. One the DSP did not read this frame (a disabled filter's)
+        // is rendered here, within the same frame, so its value is current.
         float offset = 0.0f;
-        if (modulated && target.scale != 0.0f)
+        if (modulated && target.scale != 0.0f) {
+            wave::pullBlock(*matrix_->targetProducer(t), count);
             offset = (matrix_->targetValue(t) - target.bus->targetValue()) / target.scale;
+        }
         targetOffsets_[static_cast<std::size_t>(t)].store(std::isfinite(offset) ? offset : 0.0f,
                                                           std::memory_order_relaxed);
     }

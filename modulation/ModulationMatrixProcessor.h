@@ -66,7 +66,7 @@ private:
     std::vector<std::atomic<float>> sourceValues_;
     std::atomic<int> samplesSinceRequest_{1 << 30};
 
-    void computeDisplayValues();
+    void computeDisplayValues(int count);
     void clearDisplayValues();
 };
 

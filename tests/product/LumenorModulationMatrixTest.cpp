@@ -5,7 +5,6 @@
 #include "persistence/BinaryMemoryWriter.h"
 #include "product/LumenorPlugin.h"
 #include "product/LumenorProcessor.h"
-#include "wave/Source.h"
 
 #include <gtest/gtest.h>
 
@@ -56,28 +55,19 @@ TEST(LumenorModulationMatrix, SortingThroughTheParametersOrdersBySourceThenTarge
     EXPECT_FALSE(slots.isActive(2));
 }
 
-class Constant : public wave::Source {
-public:
-    float value;
-    Constant(wave::Environment& environment, float v) : wave::Source(environment), value(v) {}
-    void produce(wave::BasicBlock<float>* block, int count, int) override {
-        std::fill(block->data, block->data + count, value);
-        block->flags = wave::BasicBlock<float>::Constant;
-    }
-};
-
 TEST(LumenorModulationMatrix, ProcessorFollowsItsSlotParametersAndReportsOffsetsForDisplays) {
     auto processor = GenericPluginProcessor::create<LumenorProcessor>(1);
-    Constant follower(processor->environment(), 0.5f);
-    processor->matrix().registerSource(ef1, &follower, 0);
     processor->environment().setSampleRate(48000.0f);
-    // Host automation of the processor's slot 1: EF 1 → Filter 1 Peak at level 1 (unit value 1).
+    // Host automation of the processor's copy: XY 1 Hor at 0.5 drives Filter 1 Peak through slot 1 at
+    // level 1 (the XY depth on a peak is 1).
+    constexpr int xy1Horizontal = 0;
     ModulationSlotParameterSet& slot = *processor->slots.typedSet(0);
     processor->slots.numActiveParameter().setValue(1.0f, 1);
-    slot.source.setValue(slot.source.internalFromUnitValue(ef1 + 1.0f), 1);
+    slot.source.setValue(slot.source.internalFromUnitValue(xy1Horizontal + 1.0f), 1);
     slot.target.setValue(slot.target.internalFromUnitValue(filter1Peak + 1.0f), 1);
     slot.level.setValue(1.0f, 1);
     processor->filters.typedSet(0)->peak.setValue(0.25f, 1);
+    processor->xyControllers.typedSet(0)->hor.setValue(0.5f, 1);
 
     std::vector<float> input(256, 0.1f), left(256), right(256);
     const float* inputs[4] = {input.data(), input.data(), input.data(), input.data()};
@@ -85,9 +75,6 @@ TEST(LumenorModulationMatrix, ProcessorFollowsItsSlotParametersAndReportsOffsets
     auto run = [&] {
         uint32_t status = 0;
         processor->process(inputs, 4, outputs, 2, 256, status);
-        processor->environment().beginFrame();
-        wave::pullBlock(*processor->matrix().targetProducer(filter1Peak), 256);
-        processor->environment().advance(256, false);
     };
     run();
     EXPECT_EQ(processor->matrix().connection(0).state, ModulationMatrix::Global);
@@ -105,10 +92,9 @@ TEST(LumenorModulationMatrix, ProcessorFollowsItsSlotParametersAndReportsOffsets
     LumenorPlugin plugin;
     BinaryMemoryReader reader(bytes);
     plugin.receiveDisplayData(reader);
-    // EF depth on a peak is 2: 0.5 · 1 · 2 = 1, clamped at 1 from the base 0.25: offset 0.75.
-    EXPECT_NEAR(plugin.targetOffset(filter1Peak), 0.75f, 1e-5f);
+    EXPECT_NEAR(plugin.targetOffset(filter1Peak), 0.5f, 1e-5f) << "0.25 + 0.5 · 1";
     EXPECT_EQ(plugin.targetOffset(filter1Freq), 0.0f);
-    EXPECT_FLOAT_EQ(plugin.sourceValue(ef1), 0.5f);
+    EXPECT_FLOAT_EQ(plugin.sourceValue(xy1Horizontal), 0.75f) << "an XY position shows as (v + 1)/2";
 }
 
 } // namespace
