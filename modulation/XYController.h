@@ -28,6 +28,11 @@ public:
 
     // Makes the two sources listen to the controller's axis parameters.
     void listenTo(FloatPluginParameter& hor, FloatPluginParameter& ver);
+    // Both axes run, or neither (a controller not in use costs nothing).
+    void setActive(bool on) {
+        horizontal.setActive(on);
+        vertical.setActive(on);
+    }
     AxisSource& source(Axis axis) { return axis == Axis::Horizontal ? horizontal : vertical; }
     // The matrix source numbers of controller index k (0 … 3).
     static int sourceNumber(int k, Axis axis) { return 2 * k + static_cast<int>(axis); }

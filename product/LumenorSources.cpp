@@ -119,6 +119,21 @@ LumenorSources::LumenorSources(wave::Environment& environment, ModulationMatrix&
         runEveryFrame(source);
         matrix.registerSource(firstMidi + k, &source, 0);
     }
+    followActiveCounts(p);
+}
+
+void LumenorSources::followActiveCounts(LumenorParameters& p) {
+    // Sources beyond their list's active count leave the run list and cost nothing until added.
+    auto pointers = [](auto& owned) {
+        std::vector<typename std::decay_t<decltype(owned[0])>::element_type*> raw;
+        for (auto& o : owned) raw.push_back(o.get());
+        return raw;
+    };
+    p.xyControllers.addActivityListeners(pointers(xy));
+    p.xlfos.addActivityListeners(pointers(xlfos));
+    p.egs.addActivityListeners(pointers(egs));
+    p.efs.addActivityListeners(pointers(efs));
+    p.midiSources.addActivityListeners(pointers(midi));
 }
 
 void LumenorSources::noteOn() {

@@ -53,5 +53,7 @@ public:
 
 private:
     ModulationMatrix& matrix_;
+
+    void followActiveCounts(LumenorParameters& parameters);
     ParameterBindings bindings_;
 };

@@ -1,8 +1,9 @@
-// Parsing and describing the renderer's command-line options.
+// The option table of the renderer: each option's syntax, one-line help, example and how it is stored.
 #include "tools/render/RenderOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <functional>
 #include <string_view>
 
 namespace {
@@ -11,68 +12,162 @@ constexpr uint32_t kMaxBlockSize = 16384;
 constexpr double kMinSampleRate = 1000.0;
 constexpr double kMaxSampleRate = 768000.0;
 constexpr double kMaxDemoSeconds = 600.0;
+constexpr double kMinTempo = 10.0;
+constexpr double kMaxTempo = 999.0;
 
-template <class Number> bool parseNumber(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    return failure == std::errc{} && stop == end;
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
+               return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+           });
 }
 
 struct OptionSpec {
     const char* name;
     const char* argument; // null: the option takes no value
     const char* help;
+    const char* example;
     // Stores the value; answers an error text, empty when the value is good.
-    std::function<std::string(RenderOptions&, std::string_view)> apply;
+    std::string (*apply)(RenderOptions&, std::string_view);
 };
 
+// In the order --help lists them.
 const OptionSpec kOptions[] = {
     {"--plugin", "PATH", "the .clap file to load (default: the one built with this renderer)",
+     "--plugin ~/.clap/Lumenor.clap",
      [](RenderOptions& o, std::string_view v) {
          o.pluginPath = v;
          return std::string();
      }},
-    {"--input", "FILE", "an audio file to process instead of the demo signal",
+    {"--input", "FILE", "a WAV, FLAC or AIFF file to process instead of the demo signal", "--input drums.wav",
      [](RenderOptions& o, std::string_view v) {
          o.inputPath = v;
          return std::string();
      }},
-    {"--output", "FILE", "where to write the result (.wav or .flac); without it only levels are shown",
+    {"--output", "FILE", "where to write the result (.wav, .flac or .aiff); without it only levels are shown",
+     "--output filtered.wav",
      [](RenderOptions& o, std::string_view v) {
          o.outputPath = v;
          return std::string();
      }},
-    {"--rate", "HZ", "sample rate, 1000 to 768000 (default: the input file's rate, else 48000)",
+    {"--sidechain", "FILE", "an audio file fed to the plug-in's side-chain input (same rate as the input)",
+     "--sidechain kick.wav",
      [](RenderOptions& o, std::string_view v) {
-         double rate = 0.0;
-         if (!parseNumber(v, rate) || !(rate >= kMinSampleRate && rate <= kMaxSampleRate))
+         o.sidechainPath = v;
+         return std::string();
+     }},
+    {"--rate", "HZ", "sample rate of the demo signal, 1000 to 768000 (default 48000 or the side chain's)",
+     "--rate 96000",
+     [](RenderOptions& o, std::string_view v) {
+         std::optional<double> rate = parseDecimal(v);
+         if (!rate || !(*rate >= kMinSampleRate && *rate <= kMaxSampleRate))
              return std::string("--rate takes a sample rate from 1000 to 768000 Hz");
          o.sampleRate = rate;
          return std::string();
      }},
-    {"--block", "N", "frames per process call, 1 to 16384 (default 512)",
+    {"--seconds", "S", "length of the demo signal or sweep in seconds (default 4)", "--seconds 10",
      [](RenderOptions& o, std::string_view v) {
-         uint32_t frames = 0;
-         if (!parseNumber(v, frames) || frames < 1 || frames > kMaxBlockSize)
-             return std::string("--block takes a whole number of frames from 1 to 16384");
-         o.blockSize = frames;
-         return std::string();
-     }},
-    {"--seconds", "S", "length of the demo signal in seconds (default 4)",
-     [](RenderOptions& o, std::string_view v) {
-         double seconds = 0.0;
-         if (!parseNumber(v, seconds) || !(seconds > 0.0 && seconds <= kMaxDemoSeconds))
+         std::optional<double> seconds = parseDecimal(v);
+         if (!seconds || !(*seconds > 0.0 && *seconds <= kMaxDemoSeconds))
              return std::string("--seconds takes a length above 0 and at most 600");
          o.demoSeconds = seconds;
          return std::string();
      }},
+    {"--sweep", nullptr, "render a logarithmic sine sweep 20 Hz to 20 kHz instead of the demo signal",
+     "--sweep --plot response.png",
+     [](RenderOptions& o, std::string_view) {
+         o.sweep = true;
+         return std::string();
+     }},
+    {"--block", "N", "frames per process call, 1 to 16384, odd sizes too (default 512)", "--block 441",
+     [](RenderOptions& o, std::string_view v) {
+         uint32_t frames = 0;
+         auto [end, failure] = std::from_chars(v.data(), v.data() + v.size(), frames);
+         if (failure != std::errc{} || end != v.data() + v.size() || frames < 1 || frames > kMaxBlockSize)
+             return std::string("--block takes a whole number of frames from 1 to 16384");
+         o.blockSize = frames;
+         return std::string();
+     }},
+    {"--mono", nullptr, "process in the plug-in's mono layout (a stereo input is mixed down)", "--mono",
+     [](RenderOptions& o, std::string_view) {
+         if (o.layout == RenderOptions::Layout::Stereo)
+             return std::string("--mono and --stereo exclude each other");
+         o.layout = RenderOptions::Layout::Mono;
+         return std::string();
+     }},
+    {"--stereo", nullptr, "process in the stereo layout (a mono input feeds both channels)", "--stereo",
+     [](RenderOptions& o, std::string_view) {
+         if (o.layout == RenderOptions::Layout::Mono)
+             return std::string("--mono and --stereo exclude each other");
+         o.layout = RenderOptions::Layout::Stereo;
+         return std::string();
+     }},
+    {"--set", "\"NAME=VALUE\"",
+     "set a parameter before rendering, the value as the plug-in writes it (repeatable)",
+     "--set \"Filter 1 Freq=800 Hz\"",
+     [](RenderOptions& o, std::string_view v) {
+         ParameterAssignment assignment;
+         std::string error = parseAssignment(v, assignment);
+         if (error.empty()) o.assignments.push_back(assignment);
+         return error;
+     }},
+    {"--ramp", "\"NAME=FROM..TO\"",
+     "automate a parameter in a straight line over the whole file (repeatable)",
+     "--ramp \"Filter 1 Freq=200 Hz..5 kHz\"",
+     [](RenderOptions& o, std::string_view v) {
+         ParameterRamp ramp;
+         std::string error = parseRamp(v, ramp);
+         if (error.empty()) o.ramps.push_back(ramp);
+         return error;
+     }},
+    {"--note", "T:KEY:VEL:LEN",
+     "play a note: start and length in seconds, velocity 1-127 or 0.0-1.0 (repeatable)",
+     "--note 0.5:60:100:1.5",
+     [](RenderOptions& o, std::string_view v) {
+         NoteSpec note;
+         std::string error = parseNote(v, note);
+         if (error.empty()) o.notes.push_back(note);
+         return error;
+     }},
+    {"--tempo", "BPM", "tempo of the playing transport, 10 to 999 (default 120)", "--tempo 96",
+     [](RenderOptions& o, std::string_view v) {
+         std::optional<double> tempo = parseDecimal(v);
+         if (!tempo || !(*tempo >= kMinTempo && *tempo <= kMaxTempo))
+             return std::string("--tempo takes beats per minute from 10 to 999");
+         o.tempo = *tempo;
+         return std::string();
+     }},
+    // --preset FILE belongs here once presets can be read: one entry, one field, and one step in
+    // RenderSession::applySettings between the layout and the --set values.
+    {"--plot", "FILE.png", "draw the input and output spectrograms, or with --sweep the magnitude response",
+     "--plot result.png",
+     [](RenderOptions& o, std::string_view v) {
+         if (!endsWithIgnoringCase(v, ".png"))
+             return std::string("--plot writes a PNG picture: the name must end in .png");
+         o.plotPath = v;
+         return std::string();
+     }},
+    {"--list-params", nullptr, "list the plug-in's parameters with their default values, then stop",
+     "--list-params | grep Freq",
+     [](RenderOptions& o, std::string_view) {
+         o.listParameters = true;
+         return std::string();
+     }},
 };
+
+// Combinations that no single option can judge.
+std::string checkCombination(const RenderOptions& o) {
+    if (o.inputPath.empty()) return {};
+    if (o.sweep) return "--sweep replaces the demo signal; it cannot go with --input";
+    if (o.demoSeconds) return "--seconds sets the demo signal's length; an --input file keeps its own";
+    return {};
+}
 
 } // namespace
 
-RenderOptions::Outcome RenderOptions::parse(int argc, const char* const* argv, RenderOptions& options,
+RenderOptions::Outcome RenderOptions::parse(std::span<const char* const> argv, RenderOptions& options,
                                             std::string& error) {
-    for (int i = 1; i < argc; ++i) {
+    for (size_t i = 1; i < argv.size(); ++i) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") return Outcome::ShowHelp;
         const OptionSpec* spec = nullptr;
@@ -84,7 +179,7 @@ RenderOptions::Outcome RenderOptions::parse(int argc, const char* const* argv, R
         }
         std::string_view value;
         if (spec->argument) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argv.size()) {
                 error = std::string(spec->name) + " needs a value (" + spec->argument + ")";
                 return Outcome::Invalid;
             }
@@ -93,19 +188,34 @@ RenderOptions::Outcome RenderOptions::parse(int argc, const char* const* argv, R
         error = spec->apply(options, value);
         if (!error.empty()) return Outcome::Invalid;
     }
-    return Outcome::Run;
+    error = checkCombination(options);
+    return error.empty() ? Outcome::Run : Outcome::Invalid;
 }
 
 std::string RenderOptions::usage(const std::string& program) {
-    std::string text = "Usage: " + program +
-                       " [options]\n"
-                       "Renders audio through a CLAP effect and reports its levels and speed.\n\nOptions:\n";
-    for (const OptionSpec& spec : kOptions) {
-        std::string left =
-            std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
-        left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
-        text += left + spec.help + "\n";
-    }
-    text += "  --help            this text\n";
+    std::string text =
+        "Usage: " + program +
+        " [options]\n"
+        "Renders audio through a CLAP effect, as a host's offline export does, and reports the "
+        "output's peak\nand RMS levels and the real-time factor.\n\nOptions:\n";
+    auto line = [&text](std::string left, const std::string& help, const std::string& example) {
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+        text += left + help + "\n" + std::string(26, ' ') + "e.g. " + example + "\n";
+    };
+    for (const OptionSpec& spec : kOptions)
+        line(std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : ""),
+             spec.help, spec.example);
+    line("  --help", "this text", "--help");
+    text += "\nExample:\n  " + program +
+            " --input loop.wav --set \"Filter 1 Enabled=Enabled\" --ramp \"Filter 1 Freq=200 Hz..5 kHz\" "
+            "--output out.wav --plot out.png\n";
     return text;
+}
+
+std::vector<std::string> RenderOptions::optionNames() {
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : kOptions)
+        names.push_back(spec.name);
+    names.push_back("--help");
+    return names;
 }

@@ -1,48 +1,61 @@
-// The block loop of the renderer and the level measurement.
+// The block loop of the renderer.
 #include "tools/render/Renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
+#include <iterator>
 
 namespace {
 
-constexpr double kTempo = 120.0;
-
-clap_event_transport_t playingTransport(uint64_t frame, double sampleRate) {
-    clap_event_transport_t transport{};
-    transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-    transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
-                      CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE |
-                      CLAP_TRANSPORT_IS_PLAYING;
-    double seconds = double(frame) / sampleRate;
-    double beats = seconds * kTempo / 60.0;
-    transport.song_pos_beats = clap_beattime(std::llround(beats * double(CLAP_BEATTIME_FACTOR)));
-    transport.song_pos_seconds = clap_sectime(std::llround(seconds * double(CLAP_SECTIME_FACTOR)));
-    transport.tempo = kTempo;
-    transport.bar_start = clap_beattime(std::floor(beats / 4.0) * 4.0) * CLAP_BEATTIME_FACTOR;
-    transport.bar_number = int32_t(beats / 4.0);
-    transport.tsig_num = 4;
-    transport.tsig_denom = 4;
-    return transport;
+uint32_t portChannels(const claphost::PluginInstance& instance, uint32_t index, bool isInput) {
+    std::optional<clap_audio_port_info_t> port = instance.audioPortInfo(index, isInput);
+    return port ? port->channel_count : 0;
 }
 
-uint32_t mainPortChannels(const claphost::PluginInstance& instance, bool isInput) {
-    std::optional<clap_audio_port_info_t> port = instance.audioPortInfo(0, isInput);
-    return port ? port->channel_count : 2;
-}
+// One port's channel pointers into planar audio; channels the audio lacks repeat its last one.
+class PortFeed {
+public:
+    PortFeed(const AudioData* audio, uint32_t channels, const std::vector<float>& silence)
+        : audio_(audio), silence_(silence), pointers_(channels) {}
+
+    claphost::PluginInstance::AudioBus bus(size_t start) {
+        claphost::PluginInstance::AudioBus bus{pointers_};
+        if (!audio_ || audio_->channelCount() == 0) {
+            std::fill(pointers_.begin(), pointers_.end(), const_cast<float*>(silence_.data()));
+            // Silence is constant: say so, as hosts do for empty tracks.
+            bus.constantMask = pointers_.size() >= 64 ? ~0ull : (1ull << pointers_.size()) - 1;
+            return bus;
+        }
+        // CLAP's buffer record has no const pointers for inputs; the plug-in only reads them.
+        for (size_t c = 0; c < pointers_.size(); ++c) {
+            const std::vector<float>& channel = audio_->channels[std::min(c, audio_->channelCount() - 1)];
+            pointers_[c] = const_cast<float*>(channel.data()) + start;
+        }
+        return bus;
+    }
+
+private:
+    const AudioData* audio_;
+    const std::vector<float>& silence_;
+    std::vector<float*> pointers_;
+};
 
 } // namespace
 
-Renderer::Renderer(claphost::PluginInstance& instance, uint32_t blockSize)
-    : instance_(instance), blockSize_(std::max<uint32_t>(blockSize, 1)) {}
+Renderer::Renderer(claphost::PluginInstance& instance, uint32_t blockSize, Transport transport)
+    : instance_(instance), blockSize_(std::max<uint32_t>(blockSize, 1)), transport_(transport) {}
 
-bool Renderer::render(const AudioData& input, Result& result, std::string& error) {
+bool Renderer::render(const AudioData& input, const AudioData* sidechain, Result& result,
+                      std::string& error) {
     const size_t frames = input.frameCount();
-    const uint32_t inputChannels = mainPortChannels(instance_, true);
-    const uint32_t outputChannels = mainPortChannels(instance_, false);
-    if (input.channelCount() == 0 || inputChannels == 0 || outputChannels == 0) {
+    const uint32_t inputPorts = std::max<uint32_t>(instance_.audioPortCount(true), 1);
+    const uint32_t outputChannels = portChannels(instance_, 0, false);
+    if (input.channelCount() == 0 || portChannels(instance_, 0, true) == 0 || outputChannels == 0) {
         error = "nothing to render: the input or the plug-in's main ports have no channels";
+        return false;
+    }
+    if (sidechain && sidechain->frameCount() < frames) {
+        error = "the side-chain audio is shorter than the input";
         return false;
     }
 
@@ -56,26 +69,32 @@ bool Renderer::render(const AudioData& input, Result& result, std::string& error
     }
     instance_.startProcessing();
 
-    // A mono file feeds every input channel; extra file channels are left out.
-    std::vector<float*> in(inputChannels), out(outputChannels);
-    claphost::PluginInstance::AudioBus inputBus{in}, outputBus{out};
+    const std::vector<float> silence(blockSize_, 0.0f);
+    // Main input first, then the side chain; further ports a plug-in may declare get silence.
+    const AudioData* sources[] = {&input, sidechain};
+    std::vector<PortFeed> feeds;
+    for (uint32_t port = 0; port < inputPorts; ++port)
+        feeds.emplace_back(port < std::size(sources) ? sources[port] : nullptr,
+                           portChannels(instance_, port, true), silence);
+    std::vector<claphost::PluginInstance::AudioBus> inputBuses(inputPorts);
+    std::vector<float*> out(outputChannels);
+    claphost::PluginInstance::AudioBus outputBus{out};
     claphost::InputEventList events;
     bool failed = false;
     for (size_t start = 0; start < frames && !failed; start += blockSize_) {
         uint32_t count = uint32_t(std::min<size_t>(blockSize_, frames - start));
-        // CLAP's buffer record has no const pointers for inputs; the plug-in only reads them.
-        for (uint32_t c = 0; c < inputChannels; ++c)
-            in[c] = const_cast<float*>(input.channels[std::min<size_t>(c, input.channelCount() - 1)].data()) +
-                    start;
+        for (uint32_t port = 0; port < inputPorts; ++port)
+            inputBuses[port] = feeds[port].bus(start);
         for (uint32_t c = 0; c < outputChannels; ++c)
             out[c] = result.output.channels[c].data() + start;
         events.clear();
         if (eventSource_) eventSource_(start, count, events);
-        clap_event_transport_t transport = playingTransport(start, input.sampleRate);
+        clap_event_transport_t transport = transport_.at(start, input.sampleRate);
+        if (tap_) tap_(BlockView{start, count, events, transport, inputBuses});
 
         claphost::PluginInstance::ProcessRequest request;
         request.frameCount = count;
-        request.inputs = {&inputBus, 1};
+        request.inputs = inputBuses;
         request.outputs = {&outputBus, 1};
         request.transport = &transport;
         request.inputEvents = &events;
@@ -92,20 +111,4 @@ bool Renderer::render(const AudioData& input, Result& result, std::string& error
     instance_.stopProcessing();
     instance_.deactivate();
     return !failed;
-}
-
-Levels Levels::measure(const AudioData& audio) {
-    Levels levels;
-    double sumOfSquares = 0.0;
-    size_t count = 0;
-    for (const std::vector<float>& channel : audio.channels) {
-        for (float sample : channel) {
-            double value = sample;
-            levels.peak = std::max(levels.peak, std::fabs(value));
-            sumOfSquares += value * value;
-        }
-        count += channel.size();
-    }
-    levels.rms = count ? std::sqrt(sumOfSquares / double(count)) : 0.0;
-    return levels;
 }

@@ -29,6 +29,7 @@ int formatFor(const std::string& path) {
     std::string extension = lowerCaseExtension(path);
     if (extension == ".wav") return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     if (extension == ".flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    if (extension == ".aiff" || extension == ".aif") return SF_FORMAT_AIFF | SF_FORMAT_PCM_24;
     return 0;
 }
 
@@ -40,7 +41,7 @@ constexpr double kMaxFlacRate = 655350.0;
 bool canWriteSoundFile(const std::string& path, double sampleRate, std::string& error) {
     int format = formatFor(path);
     if (format == 0) {
-        error = "cannot write '" + path + "': the output file name must end in .wav or .flac";
+        error = "cannot write '" + path + "': the output file name must end in .wav, .flac or .aiff";
         return false;
     }
     if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && sampleRate > kMaxFlacRate) {
@@ -91,7 +92,7 @@ bool writeSoundFile(const std::string& path, const AudioData& audio, std::string
         error = "cannot write '" + path + "': " + sf_strerror(nullptr);
         return false;
     }
-    // FLAC holds integers: clip rather than let libsndfile wrap out-of-range samples.
+    // FLAC and AIFF hold integers: clip rather than let libsndfile wrap out-of-range samples.
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     size_t channels = audio.channelCount(), frames = audio.frameCount();
     std::vector<float> interleaved(frames * channels);

@@ -1,5 +1,6 @@
-// Reading and writing audio files through libsndfile. Files are read whole into planar floats; the
-// output format follows the file name's extension: ".wav" (32-bit float) or ".flac" (24-bit).
+// Reading and writing audio files through libsndfile. Files of any format it reads (WAV, FLAC, AIFF, …)
+// are read whole into planar floats; the output format follows the file name's extension: ".wav" (32-bit
+// float), ".flac" or ".aiff" (24-bit).
 #pragma once
 
 #include "tools/render/AudioData.h"

@@ -1,0 +1,121 @@
+// Parameter names to ids, value texts to values, and the suggestions for names that match nothing.
+#include "tools/render/ParameterLookup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::string x = lowerCase(a), y = lowerCase(b);
+    std::vector<size_t> row(y.size() + 1);
+    std::iota(row.begin(), row.end(), size_t(0));
+    for (size_t i = 1; i <= x.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= y.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[y.size()];
+}
+
+std::vector<std::string> closestNames(std::string_view wanted, std::span<const std::string> names,
+                                      size_t limit) {
+    struct Candidate {
+        bool contains;
+        size_t distance;
+        size_t index;
+    };
+    std::string lowerWanted = lowerCase(wanted);
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string lowerName = lowerCase(names[i]);
+        bool contains = !lowerWanted.empty() && (lowerName.find(lowerWanted) != std::string::npos ||
+                                                 lowerWanted.find(lowerName) != std::string::npos);
+        candidates.push_back({contains, editDistance(lowerWanted, lowerName), i});
+    }
+    // Ties keep the plug-in's order, which groups related parameters.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.contains != b.contains) return a.contains;
+        return a.distance < b.distance;
+    });
+    std::vector<std::string> closest;
+    for (size_t i = 0; i < candidates.size() && closest.size() < limit; ++i)
+        closest.push_back(names[candidates[i].index]);
+    return closest;
+}
+
+ParameterLookup::ParameterLookup(const claphost::PluginInstance& instance) : instance_(instance) {
+    for (uint32_t index = 0, count = instance.paramCount(); index < count; ++index) {
+        std::optional<clap_param_info_t> info = instance.paramInfo(index);
+        if (!info) continue;
+        // A name that fills the whole field has no terminator.
+        std::string name(info->name, std::find(info->name, info->name + sizeof info->name, '\0'));
+        parameters_.push_back({info->id, name, info->flags, info->cookie, info->min_value, info->max_value,
+                               info->default_value});
+    }
+}
+
+const ParameterInfo* ParameterLookup::find(std::string_view name, std::string& error) const {
+    for (const ParameterInfo& parameter : parameters_)
+        if (parameter.name == name) return &parameter;
+    const ParameterInfo* found = nullptr;
+    int matches = 0;
+    for (const ParameterInfo& parameter : parameters_)
+        if (lowerCase(parameter.name) == lowerCase(name)) {
+            found = &parameter;
+            ++matches;
+        }
+    if (matches == 1) return found;
+
+    if (parameters_.empty()) {
+        error = "the plug-in has no parameters, so none is named '" + std::string(name) + "'";
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    for (const ParameterInfo& parameter : parameters_)
+        names.push_back(parameter.name);
+    error = "the plug-in has no parameter named '" + std::string(name) + "'. Closest names:";
+    for (const std::string& close : closestNames(name, names))
+        error += "\n    " + close;
+    error += "\n(--list-params lists them all)";
+    return nullptr;
+}
+
+std::optional<double> ParameterLookup::valueOf(const ParameterInfo& parameter, const std::string& text,
+                                               std::string& error) const {
+    if (parameter.flags & CLAP_PARAM_IS_READONLY) {
+        error = "'" + parameter.name + "' is read-only";
+        return std::nullopt;
+    }
+    std::optional<double> value = instance_.textToValue(parameter.id, text);
+    if (!value) {
+        error = "the plug-in cannot read '" + text + "' as a value of '" + parameter.name +
+                "'; its values read like '" + textOf(parameter, parameter.defaultValue) + "', from '" +
+                textOf(parameter, parameter.minimum) + "' to '" + textOf(parameter, parameter.maximum) + "'";
+        return std::nullopt;
+    }
+    // Hosts clamp before they send; so does this one.
+    return std::clamp(*value, parameter.minimum, parameter.maximum);
+}
+
+std::string ParameterLookup::textOf(const ParameterInfo& parameter, double value) const {
+    if (std::optional<std::string> text = instance_.valueToText(parameter.id, value)) return *text;
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", value);
+    return number;
+}

@@ -1,0 +1,50 @@
+// Finding the plug-in's parameters by the names its params extension gives, and turning value texts into
+// values with the plug-in's own text_to_value, so that "800 Hz" means what the plug-in's display means.
+// A name that matches nothing gets the closest names in its error.
+#pragma once
+
+#include "tools/claphost/PluginInstance.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ParameterInfo {
+    clap_id id = CLAP_INVALID_ID;
+    std::string name;
+    uint32_t flags = 0;
+    void* cookie = nullptr;
+    double minimum = 0.0, maximum = 1.0, defaultValue = 0.0;
+
+    bool isStepped() const { return flags & CLAP_PARAM_IS_STEPPED; }
+};
+
+class ParameterLookup {
+public:
+    // Reads every parameter's info; main thread.
+    explicit ParameterLookup(const claphost::PluginInstance& instance);
+
+    const std::vector<ParameterInfo>& parameters() const { return parameters_; }
+
+    // The parameter with exactly this name, else the only one with this name in another letter case.
+    // Null with an error that lists the closest names.
+    const ParameterInfo* find(std::string_view name, std::string& error) const;
+    // The value the plug-in reads from the text; nothing, with an error that shows how the plug-in writes
+    // this parameter's values, when it cannot read it.
+    std::optional<double> valueOf(const ParameterInfo& parameter, const std::string& text,
+                                  std::string& error) const;
+    // The plug-in's text for a value, or the number itself when the plug-in gives none.
+    std::string textOf(const ParameterInfo& parameter, double value) const;
+
+private:
+    const claphost::PluginInstance& instance_;
+    std::vector<ParameterInfo> parameters_;
+};
+
+// At most `limit` names closest to `wanted`, best first: names holding it (or held by it) before the rest,
+// then by edit distance, letter case ignored.
+std::vector<std::string> closestNames(std::string_view wanted, std::span<const std::string> names,
+                                      size_t limit = 5);
+// Levenshtein distance, letter case ignored.
+size_t editDistance(std::string_view a, std::string_view b);
