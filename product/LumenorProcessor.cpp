@@ -62,6 +62,10 @@ LumenorProcessor::LumenorProcessor(int layoutIndex)
         mainLevel_->connect(c, &channel(c).mainInput);
         sideLevel_->connect(c, &channel(c).sideChainInput);
     }
+    // The graph starts in the state its parameters describe: every value reaches its listeners and every
+    // reaction runs once.
+    queueAllParameters();
+    applyParameterChanges();
 }
 
 LumenorProcessor::~LumenorProcessor() = default;
