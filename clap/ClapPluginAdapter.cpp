@@ -4,32 +4,69 @@
 #include "persistence/BinaryMemoryReader.h"
 #include "persistence/BinaryMemoryWriter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
+// Whether every sample is zero (either sign); stops at the first one that is not. Four samples per test.
+bool isAllZero(const float* samples, uint32_t frames) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    uint32_t i = 0;
+    for (; i + 16 <= frames; i += 16) {
+        const __m128 any =
+            _mm_or_ps(_mm_or_ps(_mm_loadu_ps(samples + i), _mm_loadu_ps(samples + i + 4)),
+                      _mm_or_ps(_mm_loadu_ps(samples + i + 8), _mm_loadu_ps(samples + i + 12)));
+        if (_mm_movemask_epi8(
+                _mm_cmpeq_epi32(_mm_castps_si128(_mm_and_ps(any, magnitude)), _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    for (; i < frames; ++i)
+        if (samples[i] != 0.0f) return false;
+    return true;
+}
+
 constexpr float kRateTolerance = 1.1920929e-7f;
 // The smallest zero buffer: hosts that announce a tiny maximum still get whole sub-blocks.
 constexpr uint32_t kMinimumZeroFrames = 1024;
 
-ClapPluginAdapter* self(const clap_plugin_t* plugin) { return ClapPluginAdapter::from(plugin); }
+ClapPluginAdapter* self(const clap_plugin_t* plugin) {
+    return ClapPluginAdapter::from(plugin);
+}
 
-bool clapInit(const clap_plugin_t* plugin) { return self(plugin)->init(); }
-void clapDestroy(const clap_plugin_t* plugin) { delete self(plugin); }
+bool clapInit(const clap_plugin_t* plugin) {
+    return self(plugin)->init();
+}
+void clapDestroy(const clap_plugin_t* plugin) {
+    delete self(plugin);
+}
 bool clapActivate(const clap_plugin_t* plugin, double rate, uint32_t minFrames, uint32_t maxFrames) {
     return self(plugin)->activate(rate, minFrames, maxFrames);
 }
-void clapDeactivate(const clap_plugin_t* plugin) { self(plugin)->deactivate(); }
-bool clapStartProcessing(const clap_plugin_t* plugin) { return self(plugin)->startProcessing(); }
-void clapStopProcessing(const clap_plugin_t* plugin) { self(plugin)->stopProcessing(); }
-void clapReset(const clap_plugin_t* plugin) { self(plugin)->reset(); }
+void clapDeactivate(const clap_plugin_t* plugin) {
+    self(plugin)->deactivate();
+}
+bool clapStartProcessing(const clap_plugin_t* plugin) {
+    return self(plugin)->startProcessing();
+}
+void clapStopProcessing(const clap_plugin_t* plugin) {
+    self(plugin)->stopProcessing();
+}
+void clapReset(const clap_plugin_t* plugin) {
+    self(plugin)->reset();
+}
 clap_process_status clapProcess(const clap_plugin_t* plugin, const clap_process_t* process) {
     return self(plugin)->process(process);
 }
-const void* clapGetExtension(const clap_plugin_t* plugin, const char* id) { return self(plugin)->extension(id); }
-void clapOnMainThread(const clap_plugin_t* plugin) { self(plugin)->onMainThread(); }
+const void* clapGetExtension(const clap_plugin_t* plugin, const char* id) {
+    return self(plugin)->extension(id);
+}
+void clapOnMainThread(const clap_plugin_t* plugin) {
+    self(plugin)->onMainThread();
+}
 
 clap_event_param_value_t makeParamValueEvent(int index, double value) {
     clap_event_param_value_t event;
@@ -56,9 +93,7 @@ uint8_t velocityByte(double velocity, bool noteOn) {
 
 ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host, const clap_plugin_descriptor_t* descriptor,
                                      const PluginInstanceFactory& factory)
-    : UnifiedPluginAdapter(factory),
-      host_(host),
-      outgoing_(kOutgoingInitialNodes, kOutgoingMaximumNodes) {
+    : UnifiedPluginAdapter(factory), host_(host), outgoing_(kOutgoingInitialNodes, kOutgoingMaximumNodes) {
     plugin_.desc = descriptor;
     plugin_.plugin_data = this;
     plugin_.init = clapInit;
@@ -117,7 +152,8 @@ void ClapPluginAdapter::buildPortDescriptions() {
     tailSamples_ = processor_->tailSamples();
     const auto& layout = processor_->layout();
     channelsPerPort_ = layout.channelCount;
-    inputPorts_.push_back({"Main In", 0, CLAP_AUDIO_PORT_IS_MAIN, uint32_t(layout.channelCount), layout.portType});
+    inputPorts_.push_back(
+        {"Main In", 0, CLAP_AUDIO_PORT_IS_MAIN, uint32_t(layout.channelCount), layout.portType});
     totalInputChannels_ += layout.channelCount;
     inputPorts_.push_back({"Sidechain In", 1, 0, uint32_t(layout.channelCount), layout.portType});
     totalInputChannels_ += layout.channelCount;
@@ -134,7 +170,9 @@ bool ClapPluginAdapter::activate(double sampleRate, uint32_t /*minFrames*/, uint
     return true;
 }
 
-void ClapPluginAdapter::deactivate() { active_ = false; }
+void ClapPluginAdapter::deactivate() {
+    active_ = false;
+}
 
 bool ClapPluginAdapter::startProcessing() {
     processor_->reset();
@@ -142,9 +180,13 @@ bool ClapPluginAdapter::startProcessing() {
     return true;
 }
 
-void ClapPluginAdapter::stopProcessing() { processing_ = false; }
+void ClapPluginAdapter::stopProcessing() {
+    processing_ = false;
+}
 
-void ClapPluginAdapter::reset() { processor_->reset(); }
+void ClapPluginAdapter::reset() {
+    processor_->reset();
+}
 
 clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     if (!process) return CLAP_PROCESS_CONTINUE;
@@ -152,8 +194,10 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     if (!active_) {
         // A host calling too early still gets every output sample written.
         for (uint32_t b = 0; process->audio_outputs && b < process->audio_outputs_count; ++b)
-            for (uint32_t c = 0; process->audio_outputs[b].data32 && c < process->audio_outputs[b].channel_count; ++c)
-                if (process->audio_outputs[b].data32[c]) std::fill_n(process->audio_outputs[b].data32[c], frames, 0.0f);
+            for (uint32_t c = 0;
+                 process->audio_outputs[b].data32 && c < process->audio_outputs[b].channel_count; ++c)
+                if (process->audio_outputs[b].data32[c])
+                    std::fill_n(process->audio_outputs[b].data32[c], frames, 0.0f);
         return CLAP_PROCESS_CONTINUE;
     }
 
@@ -163,7 +207,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     const int inputCount = std::min(processor_->inputCount(), kMaxInputChannels);
     bool inputSilent = true;
     bool usesZeroBuffer = false;
-    for (int slot = 0; slot < inputCount; ++slot) inputs[slot] = nullptr;
+    for (int slot = 0; slot < inputCount; ++slot)
+        inputs[slot] = nullptr;
     for (size_t port = 0; port < inputPorts_.size(); ++port) {
         if (!process->audio_inputs || port >= process->audio_inputs_count) break;
         const clap_audio_buffer_t& buffer = process->audio_inputs[port];
@@ -173,7 +218,10 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
             if (slot >= inputCount || !buffer.data32[i]) continue;
             inputs[slot] = buffer.data32[i];
             const bool constant = i < 64 && (buffer.constant_mask & (uint64_t(1) << i));
-            if (!constant || (frames > 0 && inputs[slot][0] != 0.0f)) inputSilent = false;
+            // Many hosts never flag silence: an unflagged buffer of zeros counts as silent too.
+            if (inputSilent &&
+                !(constant ? frames == 0 || inputs[slot][0] == 0.0f : isAllZero(inputs[slot], frames)))
+                inputSilent = false;
         }
     }
     for (int slot = 0; slot < inputCount; ++slot)
@@ -188,7 +236,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     if (outputBuffer && outputBuffer->data32) {
         const int hostChannels = int(std::min<uint32_t>(outputBuffer->channel_count, kMaxOutputChannels));
         outputCount = std::min(hostChannels, processor_->outputCount());
-        for (int c = 0; c < outputCount; ++c) outputs[c] = outputBuffer->data32[c];
+        for (int c = 0; c < outputCount; ++c)
+            outputs[c] = outputBuffer->data32[c];
         for (int c = 0; c < outputCount; ++c)
             if (!outputs[c]) outputCount = c; // a missing channel pointer ends the usable channels
         // Channels the processor does not feed still get every sample written.
@@ -225,7 +274,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
         float* pieceOutputs[kMaxOutputChannels];
         for (int slot = 0; slot < inputCount; ++slot)
             pieceInputs[slot] = inputs[slot] == zeroBuffer_.data() ? inputs[slot] : inputs[slot] + start;
-        for (int c = 0; c < outputCount; ++c) pieceOutputs[c] = outputArray[c] + start;
+        for (int c = 0; c < outputCount; ++c)
+            pieceOutputs[c] = outputArray[c] + start;
         processor_->process(pieceInputs, inputCount, pieceOutputs, outputCount, int(end - start), status);
         silentStatus &= status;
         if (frames == 0) break;
@@ -233,7 +283,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     }
 
     if (outputBuffer && outputBuffer->channel_count == uint32_t(processor_->outputCount()))
-        outputBuffer->constant_mask = (silentStatus & GenericPluginProcessor::kOutputSilent) ? 0xFFFFFFFFull : 0;
+        outputBuffer->constant_mask =
+            (silentStatus & GenericPluginProcessor::kOutputSilent) ? 0xFFFFFFFFull : 0;
 
     drainOutgoing(process->out_events);
     return CLAP_PROCESS_CONTINUE;
@@ -274,7 +325,8 @@ uint32_t ClapPluginAdapter::translateEvents(const clap_input_events_t* events, u
                 }
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return blockEnd;
@@ -298,7 +350,9 @@ void ClapPluginAdapter::flush(const clap_input_events_t* in, const clap_output_e
     drainOutgoing(out);
 }
 
-void ClapPluginAdapter::pushOutgoing(const clap_event_param_value_t& event) { outgoing_.push(event); }
+void ClapPluginAdapter::pushOutgoing(const clap_event_param_value_t& event) {
+    outgoing_.push(event);
+}
 
 void ClapPluginAdapter::pushGesture(uint16_t type, int index) {
     clap_event_param_value_t slot;
@@ -313,7 +367,8 @@ void ClapPluginAdapter::drainOutgoing(const clap_output_events_t* out) {
     // Without an output list the edits wait for the next call that has one.
     if (!out || !out->try_push) return;
     clap_event_param_value_t event;
-    while (outgoing_.pop(event)) out->try_push(out, &event.header);
+    while (outgoing_.pop(event))
+        out->try_push(out, &event.header);
 }
 
 void ClapPluginAdapter::requestFlush() const {
@@ -384,7 +439,9 @@ void ClapPluginAdapter::processorParameterChanged(int index) {
     performEdit(index, processor_->parameterValue(index));
 }
 
-const void* ClapPluginAdapter::extension(const char* id) const { return ClapExtensions::find(id, *this); }
+const void* ClapPluginAdapter::extension(const char* id) const {
+    return ClapExtensions::find(id, *this);
+}
 
 void ClapPluginAdapter::onMainThread() {
     if (model_) model_->dispatchMainThreadEvents();

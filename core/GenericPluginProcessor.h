@@ -150,6 +150,8 @@ protected:
     virtual void sampleRateChanged();
 
     void addChannel(std::unique_ptr<Channel> channel) { channels_.push_back(std::move(channel)); }
+    // Destruction: channels that use parts the derived processor owns must go before those parts do.
+    void destroyChannels() { channels_.clear(); }
     // Construction: a product's channel takes the place of the frame's plain one (with its own inputs).
     void replaceChannel(int index, std::unique_ptr<Channel> channel) {
         if (index >= 0 && index < channelCount() && channel)

@@ -68,7 +68,10 @@ LumenorProcessor::LumenorProcessor(int layoutIndex)
     applyParameterChanges();
 }
 
-LumenorProcessor::~LumenorProcessor() = default;
+LumenorProcessor::~LumenorProcessor() {
+    // The channels' filters are lanes of the shared units and read the level/pan targets: they go first.
+    destroyChannels();
+}
 
 float LumenorProcessor::sourceDisplayValue(int source) {
     return sources_->displayValue(source);
