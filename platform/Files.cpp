@@ -47,3 +47,20 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     result += name;
     return result;
 }
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::size_t maximumBytes) {
+    bytes.clear();
+    std::fstream file = openFileStream(path, FileMode::Read);
+    if (!file.is_open()) return false;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > maximumBytes) return false;
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(bytes.data(), size);
+    if (file.gcount() != size) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}

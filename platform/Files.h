@@ -1,6 +1,7 @@
 // Files, folders and path texts. Paths are UTF-8; folder paths end with the platform's separator.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,19 @@ std::fstream openFileStream(const std::string& path, FileMode mode);
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+
+// Writes a whole file so that a failure at any point leaves the previous file (if any) untouched: the bytes
+// go into a temporary file in the same folder, which then replaces the target in one step. False when
+// anything failed; the temporary file is removed then. Defined by the platform realisation.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Reads a whole file; false (and `bytes` empty) when it cannot be opened or read, or holds more than
+// `maximumBytes`.
+bool readWholeFile(const std::string& path, std::string& bytes,
+                   std::size_t maximumBytes = std::size_t(1) << 30);
+
+// False when the file cannot be removed (also when it does not exist). Defined by the platform realisation.
+bool removeFile(const std::string& path);
 
 // Creates the folder and every missing folder above it. True when the folder exists afterwards (also when it
 // existed before); false when it cannot be created or the path has no separator left to climb.

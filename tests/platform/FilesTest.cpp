@@ -1,5 +1,6 @@
 // Path texts, folder creation and file streams.
 #include "platform/Files.h"
+#include "platform/FileEnumerator.h"
 
 #include "PlatformTestFolder.h"
 
@@ -90,6 +91,43 @@ TEST(Files, ReadsAndWritesNonAsciiPaths) {
     std::string content;
     stream >> content;
     EXPECT_EQ(content, "ok");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Files, AtomicWriteReplacesWholeFilesAndKeepsTheOldOneOnFailure) {
+    PlatformTestFolder folder;
+    const std::string path = folder.path() + "Pr\xC3\xA9set.qvp";
+    const std::string binary("\0\r\n\xff", 4);
+    ASSERT_TRUE(writeFileAtomically(path, binary));
+    std::string read;
+    ASSERT_TRUE(readWholeFile(path, read));
+    EXPECT_EQ(read, binary);
+    ASSERT_TRUE(writeFileAtomically(path, "shorter"));
+    ASSERT_TRUE(readWholeFile(path, read));
+    EXPECT_EQ(read, "shorter");
+    EXPECT_FALSE(readWholeFile(path, read, 3)) << "a size limit refuses larger files";
+    EXPECT_TRUE(read.empty());
+
+    // A folder in the way of the target: the write fails, leaves nothing behind and the other file stands.
+    const std::string blocked = folder.path() + "blocked";
+    ASSERT_TRUE(createFolder(blocked));
+    EXPECT_FALSE(writeFileAtomically(blocked, "data"));
+    EXPECT_FALSE(writeFileAtomically(folder.path() + "missing" + kPathSeparator + "x", "data"));
+    int entries = 0;
+    for (auto enumerator = createFileEnumerator(folder.path() + "*", FileEnumerator::Kind::Files);
+         enumerator->next();)
+        ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file left behind";
+    ASSERT_TRUE(readWholeFile(path, read));
+    EXPECT_EQ(read, "shorter");
+
+    EXPECT_TRUE(removeFile(path));
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(removeFile(path));
+    EXPECT_FALSE(readWholeFile(path, read));
 }
 
 } // namespace
