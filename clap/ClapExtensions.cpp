@@ -11,7 +11,9 @@
 
 namespace {
 
-ClapPluginAdapter& self(const clap_plugin_t* plugin) { return *ClapPluginAdapter::from(plugin); }
+ClapPluginAdapter& self(const clap_plugin_t* plugin) {
+    return *ClapPluginAdapter::from(plugin);
+}
 
 void copyName(char* destination, size_t capacity, const char* text) {
     std::snprintf(destination, capacity, "%s", text);
@@ -50,7 +52,9 @@ bool audioPortsGet(const clap_plugin_t* plugin, uint32_t index, bool isInput, cl
 const clap_plugin_audio_ports_t kAudioPorts = {audioPortsCount, audioPortsGet};
 
 // Configurations: the channel layouts.
-uint32_t configCount(const clap_plugin_t*) { return GenericPluginProcessor::kLayoutCount; }
+uint32_t configCount(const clap_plugin_t*) {
+    return GenericPluginProcessor::kLayoutCount;
+}
 
 bool configGet(const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* config) {
     if (!config || index >= uint32_t(GenericPluginProcessor::kLayoutCount)) return false;
@@ -69,12 +73,16 @@ bool configGet(const clap_plugin_t*, uint32_t index, clap_audio_ports_config_t* 
     return true;
 }
 
-bool configSelect(const clap_plugin_t* plugin, clap_id id) { return self(plugin).selectLayout(id); }
+bool configSelect(const clap_plugin_t* plugin, clap_id id) {
+    return self(plugin).selectLayout(id);
+}
 
 const clap_plugin_audio_ports_config_t kAudioPortsConfig = {configCount, configGet, configSelect};
 
 // Note ports: one MIDI-preferring input.
-uint32_t notePortsCount(const clap_plugin_t*, bool isInput) { return isInput ? 1 : 0; }
+uint32_t notePortsCount(const clap_plugin_t*, bool isInput) {
+    return isInput ? 1 : 0;
+}
 
 bool notePortsGet(const clap_plugin_t*, uint32_t index, bool isInput, clap_note_port_info_t* info) {
     if (!info || !isInput || index != 0) return false;
@@ -89,7 +97,9 @@ bool notePortsGet(const clap_plugin_t*, uint32_t index, bool isInput, clap_note_
 const clap_plugin_note_ports_t kNotePorts = {notePortsCount, notePortsGet};
 
 // Parameters: values live in the model.
-uint32_t paramsCount(const clap_plugin_t* plugin) { return uint32_t(self(plugin).model()->parameterCount()); }
+uint32_t paramsCount(const clap_plugin_t* plugin) {
+    return uint32_t(self(plugin).model()->parameterCount());
+}
 
 const AbstractPluginParameter* modelParameter(const clap_plugin_t* plugin, clap_id id) {
     return self(plugin).model()->parameter(int(std::min<clap_id>(id, INT32_MAX)));
@@ -135,14 +145,17 @@ bool paramsTextToValue(const clap_plugin_t* plugin, clap_id id, const char* text
     return true;
 }
 
-void paramsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
+void paramsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
+                 const clap_output_events_t* out) {
     self(plugin).flush(in, out);
 }
 
 const clap_plugin_params_t kParams = {paramsCount,       paramsGetInfo,     paramsGetValue,
                                       paramsValueToText, paramsTextToValue, paramsFlush};
 
-uint32_t latencyGet(const clap_plugin_t* plugin) { return uint32_t(self(plugin).model()->latencySamples()); }
+uint32_t latencyGet(const clap_plugin_t* plugin) {
+    return uint32_t(self(plugin).model()->latencySamples());
+}
 const clap_plugin_latency_t kLatency = {latencyGet};
 
 uint32_t tailGet(const clap_plugin_t* plugin) {
@@ -151,8 +164,34 @@ uint32_t tailGet(const clap_plugin_t* plugin) {
 }
 const clap_plugin_tail_t kTail = {tailGet};
 
-void timerFired(const clap_plugin_t* plugin, clap_id id) { self(plugin).onTimer(id); }
+void timerFired(const clap_plugin_t* plugin, clap_id id) {
+    self(plugin).onTimer(id);
+}
 const clap_plugin_timer_support_t kTimerSupport = {timerFired};
+
+bool stateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
+    return self(plugin).saveState(stream);
+}
+bool stateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream) {
+    return self(plugin).loadState(stream);
+}
+const clap_plugin_state_t kState = {stateSave, stateLoad};
+
+bool presetLoadFromLocation(const clap_plugin_t* plugin, uint32_t kind, const char* location,
+                            const char* loadKey) {
+    return self(plugin).loadPresetFromLocation(kind, location, loadKey);
+}
+const clap_plugin_preset_load_t kPresetLoad = {presetLoadFromLocation};
+
+void trackInfoChanged(const clap_plugin_t* plugin) {
+    self(plugin).trackInfoChanged();
+}
+const clap_plugin_track_info_t kTrackInfo = {trackInfoChanged};
+
+void projectLocationSet(const clap_plugin_t* plugin, const clap_project_location_element_t*, uint32_t) {
+    self(plugin).projectLocationChanged();
+}
+const clap_plugin_project_location_t kProjectLocation = {projectLocationSet};
 
 } // namespace
 
@@ -171,6 +210,12 @@ const void* ClapExtensions::find(const char* id, const ClapPluginAdapter& adapte
         {CLAP_EXT_LATENCY, &kLatency},
         {CLAP_EXT_TAIL, &kTail},
         {CLAP_EXT_TIMER_SUPPORT, &kTimerSupport},
+        {CLAP_EXT_STATE, &kState},
+        {CLAP_EXT_PRESET_LOAD, &kPresetLoad},
+        {CLAP_EXT_PRESET_LOAD_COMPAT, &kPresetLoad},
+        {CLAP_EXT_TRACK_INFO, &kTrackInfo},
+        {CLAP_EXT_TRACK_INFO_COMPAT, &kTrackInfo},
+        {CLAP_EXT_PROJECT_LOCATION, &kProjectLocation},
     };
     for (const Entry& entry : kEntries)
         if (std::strcmp(entry.id, id) == 0) return entry.table;

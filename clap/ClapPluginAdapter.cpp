@@ -136,8 +136,11 @@ void ClapPluginAdapter::queryHostExtensions() {
     hostParams_ = hostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
     hostState_ = hostExtension<clap_host_state_t>(CLAP_EXT_STATE);
     hostLatency_ = hostExtension<clap_host_latency_t>(CLAP_EXT_LATENCY);
-    hostTrackInfo_ = hostExtension<void>(CLAP_EXT_TRACK_INFO);
-    hostPresetLoad_ = hostExtension<void>(CLAP_EXT_PRESET_LOAD);
+    hostTrackInfo_ = hostExtension<clap_host_track_info_t>(CLAP_EXT_TRACK_INFO);
+    if (!hostTrackInfo_) hostTrackInfo_ = hostExtension<clap_host_track_info_t>(CLAP_EXT_TRACK_INFO_COMPAT);
+    hostPresetLoad_ = hostExtension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD);
+    if (!hostPresetLoad_)
+        hostPresetLoad_ = hostExtension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD_COMPAT);
     if (model_->hasEditor()) hostGui_ = hostExtension<void>(CLAP_EXT_GUI);
     // Some hosts never call on_main_thread: a timer delivers main-thread work as well.
     hostTimers_ = hostExtension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
@@ -400,17 +403,75 @@ void ClapPluginAdapter::sendMidiToProcessor(const MidiMessage& message) {
 }
 
 void ClapPluginAdapter::parametersChanged(int index) {
-    if (!hostParams_) return;
+    // The processor follows the model even for a host that cannot hear about it.
     {
         std::lock_guard<std::recursive_mutex> guard(adapterLock_);
         if (index < 0) {
             copyParametersToProcessor(index);
-            if (hostParams_->rescan) hostParams_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
+            if (hostParams_ && hostParams_->rescan) hostParams_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
         } else {
             performEdit(index, model_->parameterValue(index));
         }
     }
     requestFlush();
+}
+
+bool ClapPluginAdapter::saveState(const clap_ostream_t* stream) {
+    if (!stream || !stream->write) return false;
+    std::vector<uint8_t> bytes;
+    if (!model_->saveHostState(bytes)) return false;
+    // Hosts may take fewer bytes than offered: go on with the rest until a call takes nothing.
+    for (size_t written = 0; written < bytes.size();) {
+        const int64_t result = stream->write(stream, bytes.data() + written, bytes.size() - written);
+        if (result <= 0 || uint64_t(result) > bytes.size() - written) return false;
+        written += size_t(result);
+    }
+    return true;
+}
+
+bool ClapPluginAdapter::loadState(const clap_istream_t* stream) {
+    if (!stream || !stream->read) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[2048];
+    for (;;) {
+        const int64_t result = stream->read(stream, chunk, sizeof chunk);
+        if (result == 0) break;
+        if (result < 0 || uint64_t(result) > sizeof chunk) return false;
+        if (bytes.size() + uint64_t(result) > kMaximumStateBytes) return false;
+        bytes.insert(bytes.end(), chunk, chunk + result);
+    }
+    if (!model_->loadHostState(bytes)) return false;
+    // The restore came from the host, so the model reports nothing itself: copy every value to the
+    // processor as a jump, and tell the host its view of the values is stale.
+    parametersChanged(-2);
+    return true;
+}
+
+bool ClapPluginAdapter::loadPresetFromLocation(uint32_t locationKind, const char* location,
+                                               const char* loadKey) {
+    if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || !location) return false;
+    const ErrorResult result = model_->loadPresetFile(location);
+    if (hostPresetLoad_) {
+        if (result.errorCode() == 0) {
+            if (hostPresetLoad_->loaded) hostPresetLoad_->loaded(host_, locationKind, location, nullptr);
+        } else if (hostPresetLoad_->on_error) {
+            hostPresetLoad_->on_error(host_, locationKind, location, nullptr, 0,
+                                      result.errorMessage().c_str());
+        }
+    }
+    (void)loadKey;
+    return result.errorCode() == 0;
+}
+
+void ClapPluginAdapter::trackInfoChanged() {
+    // Nothing is taken from the track; the host is asked only as long as no project location arrived.
+    if (projectLocationReceived_ || !hostTrackInfo_ || !hostTrackInfo_->get) return;
+    clap_track_info_t info{};
+    hostTrackInfo_->get(host_, &info);
+}
+
+void ClapPluginAdapter::projectLocationChanged() {
+    projectLocationReceived_ = true;
 }
 
 void ClapPluginAdapter::presetChanged(int flag) {

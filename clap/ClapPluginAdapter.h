@@ -68,6 +68,13 @@ public:
     void flush(const clap_input_events_t* in, const clap_output_events_t* out);
     int tailSamples() const { return tailSamples_; }
     void onTimer(clap_id timerId);
+    bool saveState(const clap_ostream_t* stream);
+    bool loadState(const clap_istream_t* stream);
+    bool loadPresetFromLocation(uint32_t locationKind, const char* location, const char* loadKey);
+    void trackInfoChanged();
+    void projectLocationChanged();
+    // A state larger than this is refused rather than read without end.
+    static constexpr uint64_t kMaximumStateBytes = uint64_t(64) << 20;
 
 private:
     void queryHostExtensions();
@@ -93,9 +100,10 @@ private:
     const clap_host_state_t* hostState_ = nullptr;
     const clap_host_latency_t* hostLatency_ = nullptr;
     const void* hostGui_ = nullptr;
-    const void* hostTrackInfo_ = nullptr;
+    const clap_host_track_info_t* hostTrackInfo_ = nullptr;
     const void* hostContextMenu_ = nullptr;
-    const void* hostPresetLoad_ = nullptr;
+    const clap_host_preset_load_t* hostPresetLoad_ = nullptr;
+    bool projectLocationReceived_ = false;
     const clap_host_timer_support_t* hostTimers_ = nullptr;
     clap_id timerId_ = CLAP_INVALID_ID;
 

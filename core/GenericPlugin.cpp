@@ -2,11 +2,15 @@
 
 #include "persistence/BinaryDataReader.h"
 #include "persistence/BinaryDataWriter.h"
+#include "persistence/BinaryMemoryReader.h"
+#include "persistence/BinaryMemoryWriter.h"
 #include "persistence/CustomSettingsBlock.h"
 #include "persistence/ICustomSettingsTarget.h"
 #include "persistence/IParameterSnapshotTarget.h"
 #include "persistence/ParameterSnapshot.h"
+#include "persistence/PluginStateBlock.h"
 #include "platform/AsyncEventQueue.h"
+#include "platform/GenericPluginInstanceList.h"
 #include "platform/ILock.h"
 #include "platform/IntervalTimer.h"
 
@@ -21,7 +25,9 @@ public:
     int parameterCount() const override { return model_.parameterCount(); }
     float parameterValue(int index) const override { return model_.parameterValue(index); }
     float parameterDefaultValue(int index) const override { return model_.parameter(index)->defaultValue(); }
-    void setParameterValue(int index, float value, int flags) override { model_.setParameterValue(index, value, flags); }
+    void setParameterValue(int index, float value, int flags) override {
+        model_.setParameterValue(index, value, flags);
+    }
     void beginParameterBatch() override { model_.beginParameterBatch(); }
     void endParameterBatch() override { model_.endParameterBatch(); }
     void parametersReplaced() override { model_.parametersReplaced(); }
@@ -44,11 +50,96 @@ private:
 };
 
 GenericPlugin::GenericPlugin(const GenericPluginInfo& info)
-    : GenericPluginBase(info),
-      mainThread_(std::this_thread::get_id()),
-      displayTimer_(createIntervalTimer()) {}
+    : GenericPluginBase(info), mainThread_(std::this_thread::get_id()), displayTimer_(createIntervalTimer()) {
+    instances_ = joinProcessInstanceList(this);
+    instanceNumber_.store(instances_->takeNextInstanceNumber());
+    instanceName_ = automaticInstanceName(instanceNumber_.load());
+}
 
-GenericPlugin::~GenericPlugin() = default;
+GenericPlugin::~GenericPlugin() {
+    if (instances_) instances_->remove(this);
+}
+
+std::string GenericPlugin::automaticInstanceName(int number) const {
+    return pluginInfo().productName + " " + std::to_string(number + 1);
+}
+
+std::string GenericPlugin::instanceName() const {
+    std::lock_guard guard(nameLock_);
+    return instanceName_;
+}
+
+void GenericPlugin::applyInstanceName(std::string name, bool automatic) {
+    automaticName_.store(automatic);
+    {
+        std::lock_guard guard(nameLock_);
+        if (name == instanceName_) return;
+        instanceName_ = std::move(name);
+    }
+    instances_->sortByName();
+    notifyListener(InstanceNameChangedNotification, 0);
+}
+
+void GenericPlugin::setInstanceName(const std::string& name) {
+    if (name.empty())
+        applyInstanceName(automaticInstanceName(instanceNumber_.load()), true);
+    else
+        applyInstanceName(name, false);
+}
+
+void GenericPlugin::setCurrentPreset(const std::string& name, const std::string& path) {
+    if (name == preset_.name && path == preset_.path) return;
+    preset_.name = name;
+    preset_.path = path;
+    notifyListener(PresetChangedNotification, 0);
+}
+
+ErrorResult GenericPlugin::loadPresetFile(const std::string&) {
+    return ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+}
+
+bool GenericPlugin::writeState(BinaryDataWriter& writer) {
+    PluginStateRecord record;
+    record.presetName = preset_.name;
+    record.instanceNumber = storedInstanceNumber_ != -1 ? storedInstanceNumber_ : instanceNumber_.load();
+    record.automaticName = automaticName_.load();
+    record.instanceName = instanceName();
+    record.modified = presetModified_.load();
+    SettingsTarget settings(*this);
+    return writePluginStateBlock(writer, pluginInfo().code, record, settings);
+}
+
+bool GenericPlugin::readState(BinaryDataReader& reader) {
+    PluginStateRecord record;
+    SettingsTarget settings(*this);
+    if (!readPluginStateBlock(reader, pluginInfo().code, record, settings)) return false;
+    if (record.presetName != preset_.name)
+        setCurrentPreset(record.presetName, findPresetPath(record.presetName));
+    if (record.instanceNumber != -1 && record.instanceNumber != instanceNumber_.load() &&
+        instances_->claimInstanceNumber(record.instanceNumber))
+        instanceNumber_.store(record.instanceNumber);
+    // A copy of an instance that is still open cannot take its number, but its project keeps the number it
+    // had, so that saving a restored state gives back the same bytes.
+    storedInstanceNumber_ = record.instanceNumber;
+    if (record.instanceName.empty())
+        applyInstanceName(automaticInstanceName(instanceNumber_.load()), true);
+    else
+        applyInstanceName(record.instanceName, record.automaticName);
+    if (record.version >= 2) presetModified_.store(record.modified);
+    return true;
+}
+
+bool GenericPlugin::saveHostState(std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    BinaryMemoryWriter writer(bytes);
+    return writeParameterSnapshot(writer) && writeState(writer);
+}
+
+bool GenericPlugin::loadHostState(std::span<const std::uint8_t> bytes) {
+    if (!isCompleteHostState(bytes, pluginInfo().code)) return false;
+    BinaryMemoryReader reader(bytes);
+    return readParameterSnapshot(reader) && readState(reader);
+}
 
 void GenericPlugin::setChannelLayout(int index) {
     if (index == channelLayout_) return;
@@ -97,12 +188,15 @@ void GenericPlugin::requestParameterJump() {
     batchScope_.compare_exchange_strong(all, -2);
 }
 
-void GenericPlugin::requestReset() { batchScope_.store(-3); }
+void GenericPlugin::requestReset() {
+    batchScope_.store(-3);
+}
 
 void GenericPlugin::setListener(Listener* listener) {
     listener_.store(listener);
     // A notification that picked up the previous listener finishes before it may go away.
-    while (listenerBusy_.load() != 0) std::this_thread::yield();
+    while (listenerBusy_.load() != 0)
+        std::this_thread::yield();
 }
 
 void GenericPlugin::notifyListener(int code, intptr_t value) {
@@ -134,14 +228,18 @@ void GenericPlugin::mainThreadEvent(int32_t kind, int64_t value) {
     case ParameterChangedEvent:
         if (adapter_ && value >= 0 && value < parameterCount()) adapter_->parametersChanged(int(value));
         break;
-    case ControllerActivityEvent: notifyListener(ControllerActivityNotification, intptr_t(value)); break;
-    default: break;
+    case ControllerActivityEvent:
+        notifyListener(ControllerActivityNotification, intptr_t(value));
+        break;
+    default:
+        break;
     }
 }
 
 void GenericPlugin::readDisplayData(BinaryDataReader& reader) {
     tempo_ = reader.readFloat();
-    for (int64_t& entry : transportHistory_) entry = reader.readInt64();
+    for (int64_t& entry : transportHistory_)
+        entry = reader.readInt64();
 }
 
 void GenericPlugin::receiveDisplayData(BinaryDataReader& reader) {

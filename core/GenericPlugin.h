@@ -7,22 +7,28 @@
 
 #include "core/GenericPluginBase.h"
 #include "midi/MidiMessage.h"
+#include "persistence/ErrorResult.h"
+#include "platform/IGenericPluginInstance.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 class AsyncEventQueue;
 class BinaryDataReader;
 class BinaryDataWriter;
 class ILock;
+class IGenericPluginInstanceList;
 class IntervalTimer;
 
-class GenericPlugin : public GenericPluginBase {
+class GenericPlugin : public GenericPluginBase, public IGenericPluginInstance {
 public:
     // The model's link to the plug-in shell.
     class Adapter {
@@ -95,8 +101,21 @@ public:
     void setChannelLayout(int index);
     int latencySamples() const { return 0; }
     const PresetRecord& presetRecord() const { return preset_; }
+    // Main thread: the preset the instance now holds; tells the listener (-1026) when name or path changed.
+    void setCurrentPreset(const std::string& name, const std::string& path);
+    // The path of the first preset file named `name` among every preset the instance can browse; empty
+    // when there is none (the generic model knows no presets).
+    virtual std::string findPresetPath(const std::string& name) {
+        (void)name;
+        return {};
+    }
+    virtual std::string defaultPresetName() const { return "Default Setting"; }
+    // Main thread: loads a preset file into the instance and makes it the current preset. The generic
+    // model reads no preset format.
+    virtual ErrorResult loadPresetFile(const std::string& path);
     // Any thread: whether a parameter changed since the preset was loaded.
     bool presetModified() const { return presetModified_.load(); }
+    void setPresetModified(bool modified) { presetModified_.store(modified); }
     int modificationCount() const { return modificationCount_.load(); }
 
     // Batches (any thread): changes inside are reported once, when the outermost batch closes.
@@ -132,6 +151,21 @@ public:
     float tempo() const { return tempo_; }
     const int64_t* transportHistory() const { return transportHistory_; }
 
+    // Identity among the open instances of the process (main thread; the list may read it from others).
+    std::string instanceName() const override;
+    int instanceNumber() const override { return instanceNumber_.load(); }
+    bool hasAutomaticName() const { return automaticName_.load(); }
+    // Main thread: a name the user gave; an empty one returns to the automatic name. Tells the listener.
+    void setInstanceName(const std::string& name);
+
+    // The host's state (main thread): the parameter snapshot, then the plug-in state block. Loading checks
+    // the whole state first, so a damaged or foreign state changes nothing and answers false.
+    bool saveHostState(std::vector<std::uint8_t>& bytes);
+    bool loadHostState(std::span<const std::uint8_t> bytes);
+    // The plug-in state block alone.
+    bool writeState(BinaryDataWriter& writer);
+    bool readState(BinaryDataReader& reader);
+
     // Persistence blocks (main thread).
     bool writeParameterSnapshot(BinaryDataWriter& writer) const;
     bool readParameterSnapshot(BinaryDataReader& reader);
@@ -153,6 +187,8 @@ private:
 
     bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
     void reportToShell(int index);
+    std::string automaticInstanceName(int number) const;
+    void applyInstanceName(std::string name, bool automatic);
 
     Adapter* adapter_ = nullptr;
     std::atomic<Listener*> listener_{nullptr};
@@ -176,4 +212,11 @@ private:
     bool displayExchanged_ = false;
 
     std::unique_ptr<AsyncEventQueue> eventQueue_;
+
+    IGenericPluginInstanceList* instances_ = nullptr;
+    std::atomic<int> instanceNumber_{-1};
+    int storedInstanceNumber_ = -1; // the number the last restored state carried
+    std::atomic<bool> automaticName_{true};
+    mutable std::mutex nameLock_;
+    std::string instanceName_;
 };

@@ -113,7 +113,8 @@ typedef struct clap_plugin_params {
                           uint32_t out_buffer_capacity);
     bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id, const char* param_value_text,
                           double* out_value);
-    void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out);
+    void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in,
+                  const clap_output_events_t* out);
 } clap_plugin_params_t;
 
 enum : uint32_t {
@@ -163,6 +164,63 @@ typedef struct clap_host_thread_check {
     bool (*is_main_thread)(const clap_host_t* host);
     bool (*is_audio_thread)(const clap_host_t* host);
 } clap_host_thread_check_t;
+
+// Preset loading on the host's request: location kind 0 names a file, 1 the plug-in's own factory content.
+enum : uint32_t {
+    CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0,
+    CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN = 1,
+};
+
+typedef struct clap_plugin_preset_load {
+    bool (*from_location)(const clap_plugin_t* plugin, uint32_t location_kind, const char* location,
+                          const char* load_key);
+} clap_plugin_preset_load_t;
+
+typedef struct clap_host_preset_load {
+    void (*on_error)(const clap_host_t* host, uint32_t location_kind, const char* location,
+                     const char* load_key, int32_t os_error, const char* msg);
+    void (*loaded)(const clap_host_t* host, uint32_t location_kind, const char* location,
+                   const char* load_key);
+} clap_host_preset_load_t;
+
+// Colours are four bytes: alpha, red, green, blue.
+typedef struct clap_color {
+    uint8_t alpha;
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+} clap_color_t;
+
+typedef struct clap_track_info {
+    uint64_t flags;
+    char name[CLAP_NAME_SIZE];
+    clap_color_t color;
+    int32_t audio_channel_count;
+    const char* audio_port_type;
+} clap_track_info_t;
+
+typedef struct clap_plugin_track_info {
+    void (*changed)(const clap_plugin_t* plugin);
+} clap_plugin_track_info_t;
+
+typedef struct clap_host_track_info {
+    bool (*get)(const clap_host_t* host, clap_track_info_t* info);
+} clap_host_track_info_t;
+
+typedef struct clap_project_location_element {
+    uint64_t flags;
+    uint32_t kind;
+    uint32_t track_kind;
+    uint32_t index;
+    char id[CLAP_PATH_SIZE];
+    char name[CLAP_NAME_SIZE];
+    clap_color_t color;
+} clap_project_location_element_t;
+
+typedef struct clap_plugin_project_location {
+    void (*set)(const clap_plugin_t* plugin, const clap_project_location_element_t* path,
+                uint32_t num_elements);
+} clap_plugin_project_location_t;
 }
 
 static_assert(sizeof(clap_audio_port_info_t) == 288 && offsetof(clap_audio_port_info_t, flags) == 260 &&
@@ -179,5 +237,15 @@ static_assert(sizeof(clap_audio_ports_config_t) == 304 &&
 static_assert(sizeof(clap_note_port_info_t) == 268 && offsetof(clap_note_port_info_t, name) == 12);
 static_assert(sizeof(clap_param_info_t) == 1320 && offsetof(clap_param_info_t, cookie) == 8 &&
               offsetof(clap_param_info_t, name) == 16 && offsetof(clap_param_info_t, module) == 272 &&
-              offsetof(clap_param_info_t, min_value) == 1296 && offsetof(clap_param_info_t, default_value) == 1312);
+              offsetof(clap_param_info_t, min_value) == 1296 &&
+              offsetof(clap_param_info_t, default_value) == 1312);
 static_assert(sizeof(clap_plugin_params_t) == 48 && sizeof(clap_host_params_t) == 24);
+static_assert(sizeof(clap_plugin_preset_load_t) == 8 && sizeof(clap_host_preset_load_t) == 16);
+static_assert(sizeof(clap_color_t) == 4);
+static_assert(sizeof(clap_track_info_t) == 280 && offsetof(clap_track_info_t, color) == 264 &&
+              offsetof(clap_track_info_t, audio_channel_count) == 268 &&
+              offsetof(clap_track_info_t, audio_port_type) == 272);
+static_assert(sizeof(clap_project_location_element_t) == 1304 &&
+              offsetof(clap_project_location_element_t, id) == 20 &&
+              offsetof(clap_project_location_element_t, name) == 1044 &&
+              offsetof(clap_project_location_element_t, color) == 1300);

@@ -169,10 +169,11 @@ struct FakePlugin {
 };
 
 TEST(ClapHost, OffersExactlyTheConfiguredExtensions) {
-    const char* ids[] = {CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_THREAD_CHECK, CLAP_EXT_TIMER_SUPPORT,
-                         CLAP_EXT_LATENCY};
-    const uint32_t bits[] = {claphost::Host::Params, claphost::Host::State, claphost::Host::ThreadCheck,
-                             claphost::Host::TimerSupport, claphost::Host::Latency};
+    const char* ids[] = {CLAP_EXT_PARAMS,        CLAP_EXT_STATE,   CLAP_EXT_THREAD_CHECK,
+                         CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_LATENCY, CLAP_EXT_PRESET_LOAD};
+    const uint32_t bits[] = {claphost::Host::Params,      claphost::Host::State,
+                             claphost::Host::ThreadCheck, claphost::Host::TimerSupport,
+                             claphost::Host::Latency,     claphost::Host::PresetLoad};
     for (uint32_t offered : {claphost::Host::kNoExtensions, claphost::Host::kAllExtensions,
                              uint32_t(claphost::Host::Params | claphost::Host::TimerSupport)}) {
         claphost::Host::Config config;

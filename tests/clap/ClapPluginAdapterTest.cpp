@@ -382,7 +382,9 @@ TEST_F(AdapterTest, MonoConfigurationRebuildsTheProcessor) {
 
 TEST_F(AdapterTest, OffersTheExtensionsItImplementsOnly) {
     for (const char* id : {CLAP_EXT_NOTE_PORTS, CLAP_EXT_AUDIO_PORTS, CLAP_EXT_AUDIO_PORTS_CONFIG, CLAP_EXT_PARAMS,
-                           CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_TIMER_SUPPORT})
+                           CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_STATE,
+                           CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT, CLAP_EXT_TRACK_INFO,
+                           CLAP_EXT_TRACK_INFO_COMPAT, CLAP_EXT_PROJECT_LOCATION})
         EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
     for (const char* id : {"clap.audio-ports-config-info/draft-0", "clap.gain-adjustment-metering/0", "clap.params.x", ""})
         EXPECT_EQ(plugin->get_extension(plugin, id), nullptr) << id;

@@ -225,8 +225,7 @@ TEST(PluginParams, FlushOnAnInactivePluginEqualsProcess) {
 
 class PluginStateInChunks : public testing::TestWithParam<uint64_t> {};
 
-// Disabled until the plug-in offers the state extension.
-TEST_P(PluginStateInChunks, DISABLED_SaveLoadSaveIsByteIdentical) {
+TEST_P(PluginStateInChunks, SaveLoadSaveIsByteIdentical) {
     const uint64_t chunk = GetParam();
     claptest::LoadedPlugin source, target;
     ASSERT_TRUE(source.instance && target.instance);
@@ -257,8 +256,7 @@ TEST_P(PluginStateInChunks, DISABLED_SaveLoadSaveIsByteIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(HostChunkSizes, PluginStateInChunks, testing::Values(17u, 23u, 100u, 2048u));
 
-// Disabled until the plug-in offers the state extension.
-TEST(PluginState, DISABLED_RefusesEmptyAndRandomStateWithoutHarm) {
+TEST(PluginState, RefusesEmptyAndRandomStateWithoutHarm) {
     claptest::LoadedPlugin plugin;
     ASSERT_TRUE(plugin.instance);
     claphost::PluginInstance& instance = *plugin.instance;
@@ -276,6 +274,102 @@ TEST(PluginState, DISABLED_RefusesEmptyAndRandomStateWithoutHarm) {
     ASSERT_TRUE(instance.activate(48000.0, 1, 512));
     ASSERT_TRUE(instance.startProcessing());
     EXPECT_TRUE(rig.run({512}));
+}
+
+TEST(PluginState, ADamagedOrForeignStateChangesNothing) {
+    claptest::LoadedPlugin source, target;
+    ASSERT_TRUE(source.instance && target.instance);
+    auto apply = [](claphost::PluginInstance& instance,
+                    const std::vector<std::pair<clap_id, double>>& values) {
+        claphost::InputEventList events;
+        for (const auto& [id, value] : values)
+            events.paramValue(0, id, value);
+        claphost::OutputEventList out;
+        return instance.flushParams(events, out);
+    };
+    const auto params = allParams(*source.instance);
+    ASSERT_TRUE(apply(*source.instance, newValues(params, 40)));
+    const auto saved = source.instance->saveState();
+    ASSERT_TRUE(saved && saved->size() > 16);
+    std::vector<std::pair<clap_id, double>> targetValues; // the fresh target's own values
+    for (const auto& param : params)
+        targetValues.emplace_back(param.id, *target.instance->paramValue(param.id));
+    const uint32_t rescans = target.host->rescanCount(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_ALL);
+
+    std::vector<std::vector<uint8_t>> damaged;
+    damaged.emplace_back(saved->begin(), saved->begin() + saved->size() / 2); // cut inside the values
+    damaged.emplace_back(saved->begin(), saved->end() - 1);                   // cut inside the settings
+    damaged.push_back(*saved);
+    damaged.back()[0] = 'X'; // another snapshot tag
+    damaged.push_back(*saved);
+    damaged.back()[12 + 4 * params.size()] = 'X'; // another plug-in's state block
+    for (const auto& bytes : damaged) {
+        EXPECT_FALSE(target.instance->loadState(bytes, 100));
+        for (const auto& [id, value] : targetValues)
+            ASSERT_EQ(target.instance->paramValue(id), std::optional<double>(value)) << "parameter " << id;
+    }
+    EXPECT_EQ(target.host->rescanCount(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_ALL), rescans);
+
+    // A host stream that fails part-way.
+    const auto* state = target.instance->extension<clap_plugin_state_t>(CLAP_EXT_STATE);
+    ASSERT_NE(state, nullptr);
+    struct FailingStream {
+        clap_istream_t stream;
+        const std::vector<uint8_t>* bytes;
+        size_t position = 0;
+    } failing{{}, &*saved};
+    failing.stream.ctx = &failing;
+    failing.stream.read = [](const clap_istream_t* stream, void* buffer, uint64_t size) -> int64_t {
+        auto& self = *static_cast<FailingStream*>(stream->ctx);
+        if (self.position > 0) return -1;
+        const size_t count = std::min<size_t>(size, self.bytes->size());
+        std::memcpy(buffer, self.bytes->data(), count);
+        self.position = count;
+        return int64_t(count);
+    };
+    EXPECT_FALSE(state->load(target.instance->plugin(), &failing.stream));
+    for (const auto& [id, value] : targetValues)
+        ASSERT_EQ(target.instance->paramValue(id), std::optional<double>(value)) << "parameter " << id;
+}
+
+TEST(PluginState, SaveFailsWhenTheHostStopsTakingBytes) {
+    claptest::LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.instance);
+    const auto* state = plugin.instance->extension<clap_plugin_state_t>(CLAP_EXT_STATE);
+    ASSERT_NE(state, nullptr);
+    struct FullStream {
+        clap_ostream_t stream;
+        uint64_t room;
+    } full{{}, 300};
+    full.stream.ctx = &full;
+    full.stream.write = [](const clap_ostream_t* stream, const void*, uint64_t size) -> int64_t {
+        auto& self = *static_cast<FullStream*>(stream->ctx);
+        const uint64_t taken = std::min<uint64_t>({size, self.room, 64});
+        self.room -= taken;
+        return int64_t(taken);
+    };
+    EXPECT_FALSE(state->save(plugin.instance->plugin(), &full.stream));
+    EXPECT_EQ(full.room, 0u) << "it went on while the host took bytes";
+}
+
+TEST(PluginPresetLoad, OnlyFilesAreLoadedAndFailuresReachTheHostWithTheMessage) {
+    claptest::LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.instance);
+    EXPECT_EQ(plugin.instance->loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, "Default Setting"),
+              std::optional<bool>(false));
+    EXPECT_TRUE(plugin.host->presetReports().empty()) << "other location kinds are not reported";
+
+    const std::string missing = "no-such-folder-here/Missing.qvp";
+    EXPECT_EQ(plugin.instance->loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing),
+              std::optional<bool>(false));
+    const auto reports = plugin.host->presetReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].loaded);
+    EXPECT_EQ(reports[0].locationKind, CLAP_PRESET_DISCOVERY_LOCATION_FILE);
+    EXPECT_EQ(reports[0].location, missing);
+    EXPECT_FALSE(reports[0].hasLoadKey);
+    EXPECT_EQ(reports[0].osError, 0);
+    EXPECT_EQ(reports[0].message, "Incorrect file permissions or corrupt preset file.");
 }
 
 } // namespace

@@ -28,6 +28,7 @@ const void* Host::getExtension(const clap_host_t* host, const char* extensionId)
     static const clap_host_thread_check_t threadCheck = {&Host::isMainThread, &Host::isAudioThread};
     static const clap_host_timer_support_t timerSupport = {&Host::registerTimer, &Host::unregisterTimer};
     static const clap_host_latency_t latency = {&Host::latencyChanged};
+    static const clap_host_preset_load_t presetLoad = {&Host::presetLoadError, &Host::presetLoaded};
     struct Offer {
         Extension extension;
         const char* id;
@@ -39,6 +40,7 @@ const void* Host::getExtension(const clap_host_t* host, const char* extensionId)
         {ThreadCheck, CLAP_EXT_THREAD_CHECK, &threadCheck},
         {TimerSupport, CLAP_EXT_TIMER_SUPPORT, &timerSupport},
         {Latency, CLAP_EXT_LATENCY, &latency},
+        {PresetLoad, CLAP_EXT_PRESET_LOAD, &presetLoad},
     };
 
     if (!extensionId) return nullptr;
@@ -75,6 +77,27 @@ void Host::paramsRescan(const clap_host_t* host, uint32_t flags) {
     self.expectMainThread();
     std::lock_guard lock(self.mutex_);
     self.rescans_.push_back(flags);
+}
+
+void Host::presetLoadError(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey,
+                           int32_t osError, const char* message) {
+    Host& self = from(host);
+    self.expectMainThread();
+    std::lock_guard lock(self.mutex_);
+    self.presetReports_.push_back(
+        {false, kind, location ? location : "", loadKey != nullptr, osError, message ? message : ""});
+}
+
+void Host::presetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey) {
+    Host& self = from(host);
+    self.expectMainThread();
+    std::lock_guard lock(self.mutex_);
+    self.presetReports_.push_back({true, kind, location ? location : "", loadKey != nullptr, 0, ""});
+}
+
+std::vector<Host::PresetReport> Host::presetReports() const {
+    std::lock_guard lock(mutex_);
+    return presetReports_;
 }
 
 void Host::paramsClear(const clap_host_t* host, clap_id, uint32_t) {

@@ -24,9 +24,11 @@ public:
         ThreadCheck = 1u << 2,
         TimerSupport = 1u << 3,
         Latency = 1u << 4,
+        PresetLoad = 1u << 5,
     };
     static constexpr uint32_t kNoExtensions = 0;
-    static constexpr uint32_t kAllExtensions = Params | State | ThreadCheck | TimerSupport | Latency;
+    static constexpr uint32_t kAllExtensions =
+        Params | State | ThreadCheck | TimerSupport | Latency | PresetLoad;
 
     struct Config {
         std::string name = "Lumenor host";
@@ -35,6 +37,16 @@ public:
         std::string version = "1.0";
         clap_version_t clapVersion = CLAP_VERSION_1_2_5;
         uint32_t extensions = kAllExtensions;
+    };
+
+    // One report of the preset-load extension: loaded, or on_error with its message.
+    struct PresetReport {
+        bool loaded;
+        uint32_t locationKind;
+        std::string location;
+        bool hasLoadKey;
+        int32_t osError;
+        std::string message;
     };
 
     struct Timer {
@@ -79,6 +91,7 @@ public:
     uint32_t requestRestartCount() const { return requestRestartCount_.load(); }
     uint32_t requestProcessCount() const { return requestProcessCount_.load(); }
     std::vector<Timer> timers() const;
+    std::vector<PresetReport> presetReports() const;
     // Callbacks made on a thread the standard forbids for them (main-thread-only calls off the main
     // thread, request_flush on the audio thread), and timer ids unregistered that were never registered.
     uint32_t threadViolationCount() const { return threadViolations_.load(); }
@@ -95,6 +108,10 @@ private:
     static void paramsRequestFlush(const clap_host_t* host);
     static void stateMarkDirty(const clap_host_t* host);
     static void latencyChanged(const clap_host_t* host);
+    static void presetLoadError(const clap_host_t* host, uint32_t kind, const char* location,
+                                const char* loadKey, int32_t osError, const char* message);
+    static void presetLoaded(const clap_host_t* host, uint32_t kind, const char* location,
+                             const char* loadKey);
     static bool isMainThread(const clap_host_t* host);
     static bool isAudioThread(const clap_host_t* host);
     static bool registerTimer(const clap_host_t* host, uint32_t periodMs, clap_id* timerId);
@@ -114,6 +131,7 @@ private:
     std::vector<std::string> queried_;
     std::vector<uint32_t> rescans_;
     std::vector<Timer> timers_;
+    std::vector<PresetReport> presetReports_;
     clap_id nextTimerId_ = 0;
 
     std::atomic<bool> callbackRequested_{false};

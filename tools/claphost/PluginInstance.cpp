@@ -272,4 +272,11 @@ bool PluginInstance::loadState(std::span<const uint8_t> bytes, uint64_t maxBytes
     return state->load(plugin_, stream.clapStream());
 }
 
+std::optional<bool> PluginInstance::loadPreset(uint32_t locationKind, const std::string& location,
+                                               const char* loadKey) {
+    const auto* presetLoad = extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
+    if (!presetLoad) return std::nullopt;
+    return presetLoad->from_location(plugin_, locationKind, location.c_str(), loadKey);
+}
+
 } // namespace claphost

@@ -108,6 +108,9 @@ public:
     // State through streams that move at most maxBytesPerCall bytes per call. Main thread.
     std::optional<std::vector<uint8_t>> saveState(uint64_t maxBytesPerCall = UINT64_MAX) const;
     bool loadState(std::span<const uint8_t> bytes, uint64_t maxBytesPerCall = UINT64_MAX);
+    // The preset-load extension's from_location; nothing without the extension. Main thread.
+    std::optional<bool> loadPreset(uint32_t locationKind, const std::string& location,
+                                   const char* loadKey = nullptr);
 
 private:
     PluginInstance(const PluginModule& module, Host& host, const clap_plugin_t* plugin);
