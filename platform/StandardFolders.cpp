@@ -21,3 +21,12 @@ std::string productRegistryKey() {
     return std::string("Software\\") + kMakerName + "\\" + productName() + "\\" +
            std::to_string(productMajorVersion()) + ".0";
 }
+
+std::string previousProductRegistryKey() {
+    return std::string("Software\\") + kMakerName + "\\" + productName() + "\\" +
+           std::to_string(productMajorVersion() - 1) + ".0";
+}
+
+std::string makerRegistryKey() {
+    return std::string("Software\\") + kMakerName;
+}

@@ -18,3 +18,9 @@ std::string defaultPresetFolder();
 
 // "Software\Quorvane\" + product name + "\" + major version + ".0" (registry notation on every platform).
 std::string productRegistryKey();
+
+// productRegistryKey() of the previous major version, whose preset folder the product offers too.
+std::string previousProductRegistryKey();
+
+// "Software\Quorvane": values shared by all of the maker's products.
+std::string makerRegistryKey();
