@@ -2,14 +2,17 @@
 
 #include "persistence/BinaryDataReader.h"
 #include "persistence/BinaryDataWriter.h"
+#include "persistence/BinaryFileReader.h"
 #include "persistence/BinaryMemoryReader.h"
 #include "persistence/BinaryMemoryWriter.h"
 #include "persistence/CustomSettingsBlock.h"
 #include "persistence/ICustomSettingsTarget.h"
 #include "persistence/IParameterSnapshotTarget.h"
+#include "persistence/IPresetInstance.h"
 #include "persistence/ParameterSnapshot.h"
 #include "persistence/PluginStateBlock.h"
 #include "platform/AsyncEventQueue.h"
+#include "platform/Files.h"
 #include "platform/GenericPluginInstanceList.h"
 #include "platform/ILock.h"
 #include "platform/IntervalTimer.h"
@@ -44,6 +47,31 @@ public:
     int perTrackIndex() const override { return model_.perTrackIndex_; }
     void setPerTrackIndex(int index) override { model_.perTrackIndex_ = index; }
     void settingsChanged() override { model_.notifyListener(SettingsChangedNotification, 0); }
+
+private:
+    GenericPlugin& model_;
+};
+
+// The model as preset loaders see it.
+class GenericPlugin::PresetTarget : public IPresetInstance {
+public:
+    explicit PresetTarget(GenericPlugin& model) : model_(model) {}
+    std::string pluginCode() const override { return model_.pluginInfo().code; }
+    int parameterCount() const override { return model_.parameterCount(); }
+    void beginParameterBatch() override { model_.beginParameterBatch(); }
+    void endParameterBatch() override { model_.endParameterBatch(); }
+    std::map<std::string, std::string>& settingsMap() override { return model_.settings_; }
+    void settingsChanged() override { model_.notifyListener(SettingsChangedNotification, 0); }
+    bool readSettingsBlock(BinaryDataReader& reader) override { return model_.readSettingsBlock(reader); }
+    std::string currentPresetName() const override { return model_.preset_.name; }
+    bool presetModified() const override { return model_.presetModified(); }
+    void textPresetNamed(const std::string& name, bool modified) override {
+        model_.setPresetModified(modified);
+        model_.preset_.name = name;
+        model_.preset_.path = model_.findPresetPath(name);
+        model_.notifyListener(PresetChangedNotification, 0);
+        if (model_.adapter_) model_.adapter_->presetChanged(1);
+    }
 
 private:
     GenericPlugin& model_;
@@ -94,8 +122,43 @@ void GenericPlugin::setCurrentPreset(const std::string& name, const std::string&
     notifyListener(PresetChangedNotification, 0);
 }
 
-ErrorResult GenericPlugin::loadPresetFile(const std::string&) {
+ErrorResult GenericPlugin::loadPresetData(BinaryDataReader&) {
     return ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+}
+
+IPresetInstance& GenericPlugin::presetInstance() {
+    if (!presetTarget_) presetTarget_ = std::make_unique<PresetTarget>(*this);
+    return *presetTarget_;
+}
+
+ErrorResult GenericPlugin::loadPresetFile(const std::string& path) {
+    const std::vector<int> kept = interfaceParameters();
+    std::vector<float> keptValues;
+    for (int index : kept)
+        keptValues.push_back(parameterValue(index));
+
+    beginParameterBatch();
+    // A new preset is a new sound: the processor takes its values at once instead of gliding to them.
+    requestParameterJump();
+    BinaryFileReader reader(path);
+    ErrorResult result = reader.isOpen()
+                             ? loadPresetData(reader)
+                             : ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+    if (loadingDefault_)
+        loadInterfaceDefaults();
+    else
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            setParameterValue(kept[i], keptValues[i], 0);
+    endParameterBatch();
+
+    if (result.succeeded()) {
+        preset_.name = fileNameWithoutExtension(path);
+        preset_.path = path;
+        setPresetModified(false);
+        notifyListener(PresetChangedNotification, 0);
+        if (adapter_) adapter_->presetChanged(1);
+    }
+    return result;
 }
 
 bool GenericPlugin::writeState(BinaryDataWriter& writer) {

@@ -27,6 +27,7 @@ class BinaryDataWriter;
 class ILock;
 class IGenericPluginInstanceList;
 class IntervalTimer;
+class IPresetInstance;
 
 class GenericPlugin : public GenericPluginBase, public IGenericPluginInstance {
 public:
@@ -110,9 +111,21 @@ public:
         return {};
     }
     virtual std::string defaultPresetName() const { return "Default Setting"; }
-    // Main thread: loads a preset file into the instance and makes it the current preset. The generic
-    // model reads no preset format.
-    virtual ErrorResult loadPresetFile(const std::string& path);
+    // Main thread: loads a preset file into the instance inside one change batch, keeping the interface
+    // parameters, and on success makes it the current preset, unmodified. A failed load leaves the
+    // current preset as it was.
+    ErrorResult loadPresetFile(const std::string& path);
+    // Main thread: reads one preset's data; the generic model knows no preset format.
+    virtual ErrorResult loadPresetData(BinaryDataReader& reader);
+    // The model as preset loaders and savers see it.
+    IPresetInstance& presetInstance();
+    // Parameters that hold editor state rather than sound: presets never change them. None by default.
+    virtual std::vector<int> interfaceParameters() const { return {}; }
+    // Main thread: the start-up load of the default preset gives the interface parameters the values of
+    // their defaults file instead of keeping the current ones.
+    virtual void loadInterfaceDefaults() {}
+    bool loadingDefault() const { return loadingDefault_; }
+    void setLoadingDefault(bool loading) { loadingDefault_ = loading; }
     // Any thread: whether a parameter changed since the preset was loaded.
     bool presetModified() const { return presetModified_.load(); }
     void setPresetModified(bool modified) { presetModified_.store(modified); }
@@ -184,6 +197,7 @@ protected:
 private:
     class SnapshotTarget;
     class SettingsTarget;
+    class PresetTarget;
 
     bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
     void reportToShell(int index);
@@ -205,6 +219,8 @@ private:
     std::atomic<bool> presetModified_{false};
     std::map<std::string, std::string> settings_;
     int perTrackIndex_ = -1;
+    bool loadingDefault_ = false;
+    std::unique_ptr<PresetTarget> presetTarget_;
 
     float tempo_ = 120.0f;
     int64_t transportHistory_[4] = {-1, -1, -1, -1};

@@ -1,19 +1,78 @@
-// The product's model: the generic model with the product's identity, its 709 parameters and the slot
-// editing of its modulation matrix. Presets, settings and the editor grow into it.
+// The product's model: the generic model with the product's identity, its 709 parameters, the slot editing
+// of its modulation matrix, its editor settings, presets and section presets, and the filter-link groups.
 #pragma once
 
 #include "modulation/ModulationMatrixProcessor.h"
+#include "parameters/MidiMultiVirtualPluginParameter.h"
+#include "parameters/PresetParameterCollection.h"
+#include "persistence/ErrorResult.h"
 #include "product/LumenorIdentity.h"
 #include "product/LumenorModulation.h"
 #include "product/LumenorParameters.h"
+#include "product/LumenorSections.h"
+#include "product/LumenorSettings.h"
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LumenorShared;
+
+// Main thread, except where a member says otherwise.
 class LumenorPlugin : public ModulationMatrixPlugin, public LumenorParameters {
 public:
-    LumenorPlugin()
-        : ModulationMatrixPlugin(lumenorPluginInfo(), lumenorMatrixDescription()),
-          LumenorParameters(static_cast<GenericParameterOwner&>(*this)) {
-        setMatrixSlots(slots, lumenorSlotParameters(*this));
-        // Removing a source or target set deletes and renumbers the slots that use it.
-        setSlotEditor(&matrixController());
-    }
+    // Section preset files are stored in this version of the preset layout.
+    static constexpr std::int32_t kSectionPresetVersion = 1;
+
+    // Builds the instance and brings it to its start-up state: the first "Default Setting" preset of the
+    // preset tree when there is one, else the built-in defaults.
+    LumenorPlugin();
+    ~LumenorPlugin() override;
+
+    bool hasEditor() const override { return true; }
+    // Logical units; they follow "InterfaceLayout" and "ShowModulation".
+    int editorWidth() const { return settings_->editorWidth(); }
+    int editorHeight() const { return settings_->editorHeight(); }
+    static constexpr int largestEditorWidth() { return LumenorSettings::kLargestWidth; }
+    static constexpr int largestEditorHeight() { return LumenorSettings::kLargestHeight; }
+    LumenorSettings& settings() { return *settings_; }
+    LumenorShared& shared() { return *shared_; }
+
+    // Whole presets.
+    ErrorResult loadPresetData(BinaryDataReader& reader) override;
+    std::string findPresetPath(const std::string& name) override;
+    // Writes the whole instance in the current format; on success the file becomes the current preset,
+    // unmodified, and the preset tree is rescanned.
+    bool savePreset(const std::string& path);
+    // The same to the preset folder's "Default Setting".
+    bool saveAsDefault();
+
+    // Section presets: `row` indexes kLumenorSections, `instance` the section's instances.
+    PresetParameterCollection* sectionCollection(int row, int instance) const;
+    ErrorResult loadSectionPreset(int row, int instance, const std::string& path);
+    // Whole binary file; the row's preset list is rescanned.
+    bool saveSectionPreset(int row, int instance, const std::string& path);
+    // Loads the row's "Default" section preset; -1 "Default component preset not found." without one.
+    ErrorResult resetSection(int row, int instance);
+
+    // The controls that move the Freq (Peak) parameters of every filter whose link switch is on.
+    MidiMultiVirtualPluginParameter& filterLinkFreq() { return linkFreq_; }
+    MidiMultiVirtualPluginParameter& filterLinkPeak() { return linkPeak_; }
+    // Any thread the parameter changed on: a filter's link switch moved its Freq and Peak in or out of the
+    // link groups.
+    void linkChanged(int id) override;
+
+protected:
+    // A MIDI program change selects a preset when the shared settings allow it.
+    void mainThreadEvent(int32_t kind, int64_t value) override;
+
+private:
+    void loadStartUpPreset();
+
+    std::shared_ptr<LumenorShared> shared_;
+    std::unique_ptr<LumenorSettings> settings_;
+    std::array<std::vector<std::unique_ptr<PresetParameterCollection>>, kLumenorSections.size()> sections_;
+    MidiMultiVirtualPluginParameter linkFreq_;
+    MidiMultiVirtualPluginParameter linkPeak_;
 };

@@ -1,6 +1,9 @@
 // The plug-in's port, parameter, latency, tail and state extensions, read through the CLAP ABI.
 #include "ClapTestSupport.h"
 #include "ProcessRig.h"
+#include "platform/Files.h"
+#include "product/LumenorPlugin.h"
+#include "tests/platform/PlatformTestFolder.h"
 
 #include <cmath>
 #include <cstring>
@@ -370,6 +373,30 @@ TEST(PluginPresetLoad, OnlyFilesAreLoadedAndFailuresReachTheHostWithTheMessage) 
     EXPECT_FALSE(reports[0].hasLoadKey);
     EXPECT_EQ(reports[0].osError, 0);
     EXPECT_EQ(reports[0].message, "Incorrect file permissions or corrupt preset file.");
+}
+
+TEST(PluginPresetLoad, APresetFileLoadsAndTheHostHearsOfIt) {
+    PlatformTestFolder folder;
+    const std::string path = joinPath(folder.path(), "Bright.qvp");
+    {
+        LumenorPlugin author;
+        author.setParameterValue(author.mix.id(), 25.0f, 0);
+        const AbstractPluginParameter& freq = author.filters.typedSet(0)->freq;
+        author.setParameterValue(freq.id(), freq.minimum() + 0.3f * (freq.maximum() - freq.minimum()), 0);
+        ASSERT_TRUE(author.savePreset(path));
+    }
+    claptest::LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.instance);
+    LumenorPlugin reference;
+    EXPECT_EQ(plugin.instance->loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_FILE, path), std::optional<bool>(true));
+    const auto reports = plugin.host->presetReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].loaded);
+    EXPECT_EQ(reports[0].location, path);
+    EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(reference.mix.id())), std::optional<double>(25.0));
+    const AbstractPluginParameter& freq = reference.filters.typedSet(0)->freq;
+    EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(freq.id())),
+              std::optional<double>(freq.minimum() + 0.3f * (freq.maximum() - freq.minimum())));
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#include "product/LumenorPlugin.h"
+
+#include "persistence/BinaryFileReader.h"
+#include "persistence/CollectionPresetLoader.h"
+#include "persistence/PresetLoading.h"
+#include "persistence/PresetSaving.h"
+#include "persistence/SettingLocations.h"
+#include "persistence/SharedSettings.h"
+#include "platform/Files.h"
+#include "product/LumenorPresetLoading.h"
+#include "product/LumenorShared.h"
+
+namespace {
+constexpr int kLinkCapacity = 4;
+} // namespace
+
+LumenorPlugin::LumenorPlugin()
+    : ModulationMatrixPlugin(lumenorPluginInfo(), lumenorMatrixDescription()),
+      LumenorParameters(static_cast<GenericParameterOwner&>(*this)),
+      linkFreq_(nullptr, "Filter Link Freq", kLinkCapacity),
+      linkPeak_(nullptr, "Filter Link Peak", kLinkCapacity) {
+    setMatrixSlots(slots, lumenorSlotParameters(*this));
+    // Removing a source or target set deletes and renumbers the slots that use it.
+    setSlotEditor(&matrixController());
+
+    shared_ = LumenorShared::acquire();
+    settings_ = std::make_unique<LumenorSettings>(SettingLocations::standard().productKey);
+    settings_->load();
+    for (int row = 0; row < kLumenorSectionCount; ++row)
+        sections_[static_cast<std::size_t>(row)] = buildSectionCollections(*this, row);
+
+    loadStartUpPreset();
+    for (int i = 0; i < filters.setCount(); ++i)
+        linkChanged(filters.typedSet(i)->linked.id());
+}
+
+LumenorPlugin::~LumenorPlugin() = default;
+
+void LumenorPlugin::loadStartUpPreset() {
+    const PresetEntry* entry = shared_->presets().startUpPreset();
+    if (!entry) {
+        loadInterfaceDefaults();
+        return;
+    }
+    setLoadingDefault(true);
+    loadPresetFile(entry->path());
+    setLoadingDefault(false);
+}
+
+ErrorResult LumenorPlugin::loadPresetData(BinaryDataReader& reader) {
+    return loadLumenorPreset(*this, presetInstance(), reader);
+}
+
+std::string LumenorPlugin::findPresetPath(const std::string& name) {
+    const PresetEntry* entry = shared_->presets().findByName(name, PresetManager::Scope::WholeList);
+    return entry ? entry->path() : std::string();
+}
+
+bool LumenorPlugin::savePreset(const std::string& path) {
+    if (!saveLumenorPresetFile(*this, path)) return false;
+    shared_->presets().rescan();
+    setPresetModified(false);
+    setCurrentPreset(fileNameWithoutExtension(path), path);
+    notifyListener(PresetChangedNotification, 0);
+    if (adapter()) adapter()->presetChanged(1);
+    return true;
+}
+
+bool LumenorPlugin::saveAsDefault() {
+    const std::string path = shared_->presets().defaultPresetPath();
+    return !path.empty() && savePreset(path);
+}
+
+PresetParameterCollection* LumenorPlugin::sectionCollection(int row, int instance) const {
+    if (row < 0 || row >= kLumenorSectionCount) return nullptr;
+    const auto& collections = sections_[static_cast<std::size_t>(row)];
+    if (instance < 0 || instance >= static_cast<int>(collections.size())) return nullptr;
+    return collections[static_cast<std::size_t>(instance)].get();
+}
+
+ErrorResult LumenorPlugin::loadSectionPreset(int row, int instance, const std::string& path) {
+    PresetParameterCollection* collection = sectionCollection(row, instance);
+    BinaryFileReader reader(path);
+    if (!collection || !reader.isOpen())
+        return ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+    CollectionPresetLoader loader(*collection, &presetInstance(), CollectionPresetLoader::Settings::Ignore);
+    return loadPreset(loader, reader, kSectionPresetVersion);
+}
+
+bool LumenorPlugin::saveSectionPreset(int row, int instance, const std::string& path) {
+    PresetParameterCollection* collection = sectionCollection(row, instance);
+    if (!collection) return false;
+    const bool saved = savePresetFile(*collection, pluginInfo().code, path, kSectionPresetVersion);
+    shared_->sectionPresets(row).rescan();
+    return saved;
+}
+
+ErrorResult LumenorPlugin::resetSection(int row, int instance) {
+    if (!sectionCollection(row, instance)) return ErrorResult::failure("Default component preset not found.");
+    const PresetEntry* entry =
+        shared_->sectionPresets(row).findByName("Default", PresetManager::Scope::WholeList);
+    if (!entry) return ErrorResult::failure("Default component preset not found.");
+    return loadSectionPreset(row, instance, entry->path());
+}
+
+void LumenorPlugin::linkChanged(int id) {
+    for (int i = 0; i < filters.setCount(); ++i) {
+        FilterParameterSet& filter = *filters.typedSet(i);
+        if (filter.linked.id() != id) continue;
+        linkFreq_.removeMember(filter.freq);
+        linkPeak_.removeMember(filter.peak);
+        if (filter.linked.typedValue()) {
+            linkFreq_.addMember(filter.freq);
+            linkPeak_.addMember(filter.peak);
+        }
+    }
+}
+
+void LumenorPlugin::mainThreadEvent(int32_t kind, int64_t value) {
+    if (kind != ProgramChangeEvent) {
+        ModulationMatrixPlugin::mainThreadEvent(kind, value);
+        return;
+    }
+    if (!shared_->settings().enableMidiProgramChanges.value() || value < 0) return;
+    const int bank = static_cast<int>(value / 256);
+    const int program = static_cast<int>(value % 256);
+    if (const PresetEntry* entry = shared_->presets().findByProgram(bank, program))
+        loadPresetFile(entry->path());
+}

@@ -1,0 +1,50 @@
+#include "product/LumenorShared.h"
+
+#include "persistence/SharedSettings.h"
+#include "platform/Files.h"
+#include "platform/IntervalTimer.h"
+#include "platform/StandardFolders.h"
+
+#include <mutex>
+
+std::shared_ptr<LumenorShared> LumenorShared::acquire() {
+    static std::mutex lock;
+    static std::weak_ptr<LumenorShared> current;
+    std::lock_guard guard(lock);
+    std::shared_ptr<LumenorShared> shared = current.lock();
+    if (!shared) {
+        std::unique_ptr<SharedSettings> settings = SharedSettings::createForProduct();
+        settings->load();
+        shared = std::make_shared<LumenorShared>(std::move(settings));
+        current = shared;
+    }
+    return shared;
+}
+
+LumenorShared::LumenorShared(std::unique_ptr<SharedSettings> settings) : settings_(std::move(settings)) {
+    for (std::size_t row = 0; row < kLumenorSections.size(); ++row)
+        sectionPresets_[row] = std::make_unique<PresetManager>(kLumenorSections[row].extension);
+    const std::string& previous = settings_->previousPresetFolder();
+    if (!previous.empty()) presets_.setPreviousVersionFolder(previous);
+    scanPresets();
+    scanSectionPresets();
+}
+
+LumenorShared::~LumenorShared() = default;
+
+std::string LumenorShared::sectionFolder(int row) const {
+    const std::string components = joinPath(productDataFolder(), "Component Presets");
+    return joinPath(components, kLumenorSections[static_cast<std::size_t>(row)].name) + kPathSeparator;
+}
+
+void LumenorShared::scanPresets() {
+    presets_.scan(usablePresetFolder(settings_->presetFolder.value(), defaultPresetFolder()));
+}
+
+void LumenorShared::scanSectionPresets() {
+    for (int row = 0; row < static_cast<int>(kLumenorSections.size()); ++row) {
+        const std::string folder = sectionFolder(row);
+        createFolder(folder);
+        sectionPresets(row).scan(folder);
+    }
+}

@@ -1,0 +1,254 @@
+// The product's model around its presets: preset files becoming the current preset, the start-up default
+// preset, section preset files and their reset, program changes, the filter-link groups and the editor
+// size that follows the settings.
+#include "product/LumenorPlugin.h"
+#include "persistence/SharedSettings.h"
+#include "platform/Files.h"
+#include "product/LumenorShared.h"
+
+#include "tests/platform/PlatformTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Every parameter of the collection at a random value of its range (choices at a random index).
+void randomise(LumenorPlugin& plugin, const ParameterCollection& collection, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    plugin.beginParameterBatch();
+    for (int i = 0; i < collection.count(); ++i) {
+        AbstractPluginParameter& parameter = *collection.parameter(i);
+        if (parameter.isStepped()) {
+            std::uniform_int_distribution<int> index(static_cast<int>(parameter.minimum()),
+                                                     static_cast<int>(parameter.maximum()));
+            parameter.setValue(static_cast<float>(index(generator)), 0);
+        } else {
+            std::uniform_real_distribution<float> value(parameter.minimum(), parameter.maximum());
+            parameter.setValue(value(generator), 0);
+        }
+    }
+    plugin.endParameterBatch();
+}
+
+std::vector<float> defaults(const ParameterCollection& collection) {
+    std::vector<float> values;
+    for (int i = 0; i < collection.count(); ++i)
+        values.push_back(collection.parameter(i)->defaultValue());
+    return values;
+}
+
+// Removes a file the test put into the shared folders, and rescans, even when the test fails.
+class SharedFile {
+public:
+    SharedFile(std::string path, PresetManager& manager) : path_(std::move(path)), manager_(manager) {}
+    ~SharedFile() {
+        removeFile(path_);
+        manager_.rescan();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    PresetManager& manager_;
+};
+
+struct ListenerLog : GenericPlugin::Listener {
+    void modelNotification(int code, intptr_t) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+TEST(LumenorPlugin, APresetFileBecomesTheCurrentPresetOnlyWhenItLoads) {
+    PlatformTestFolder folder;
+    const std::string path = joinPath(folder.path(), "Wide Sweep.qvp");
+    LumenorPlugin source;
+    randomise(source, source.parameterCollection(), 7);
+    ASSERT_TRUE(source.savePreset(path));
+    EXPECT_EQ(source.presetRecord().name, "Wide Sweep");
+    EXPECT_FALSE(source.presetModified());
+
+    LumenorPlugin target;
+    ListenerLog log;
+    target.setListener(&log);
+    target.setPresetModified(true);
+    const ErrorResult loaded = target.loadPresetFile(path);
+    EXPECT_TRUE(loaded.succeeded()) << loaded.errorMessage();
+    EXPECT_EQ(target.parameterCollection().values(), source.parameterCollection().values());
+    EXPECT_EQ(target.presetRecord().name, "Wide Sweep");
+    EXPECT_EQ(target.presetRecord().path, path);
+    EXPECT_FALSE(target.presetModified());
+    EXPECT_NE(std::find(log.codes.begin(), log.codes.end(), GenericPlugin::PresetChangedNotification),
+              log.codes.end());
+
+    // A damaged file reports why and leaves the current preset alone.
+    // Signature, version 2 and 709 values announced, then the file ends.
+    const std::string damaged =
+        folder.writeFile("Damaged.qvp", std::string("QL2m\x02\0\0\0\xc5\x02\0\0", 12));
+    target.setPresetModified(true);
+    const ErrorResult failed = target.loadPresetFile(damaged);
+    EXPECT_FALSE(failed.succeeded());
+    EXPECT_EQ(failed.errorMessage(), "Invalid file format.");
+    EXPECT_EQ(target.presetRecord().name, "Wide Sweep");
+    EXPECT_TRUE(target.presetModified());
+    EXPECT_EQ(target.loadPresetFile(joinPath(folder.path(), "Missing.qvp")).errorMessage(),
+              "Incorrect file permissions or corrupt preset file.");
+    target.setListener(nullptr);
+}
+
+TEST(LumenorPlugin, StartsFromTheFirstDefaultSettingOfThePresetTree) {
+    std::vector<float> wanted;
+    {
+        LumenorPlugin plugin;
+        EXPECT_EQ(plugin.parameterCollection().values(), defaults(plugin.parameterCollection()))
+            << "without a default preset every parameter starts at its default";
+        PresetManager& presets = plugin.shared().presets();
+        ASSERT_FALSE(presets.path().empty());
+        randomise(plugin, plugin.parameterCollection(), 11);
+        wanted = plugin.parameterCollection().values();
+        ASSERT_TRUE(createFolder(joinPath(presets.path(), "Sub")));
+        // Browsing order lists a subfolder's presets before the root's own.
+        SharedFile inSubfolder(joinPath(joinPath(presets.path(), "Sub"), "Default Setting.qvp"), presets);
+        ASSERT_TRUE(plugin.savePreset(inSubfolder.path()));
+        LumenorPlugin other;
+        randomise(other, other.parameterCollection(), 12);
+        SharedFile inRoot(presets.defaultPresetPath(), presets);
+        ASSERT_TRUE(other.saveAsDefault());
+
+        LumenorPlugin started;
+        EXPECT_EQ(started.parameterCollection().values(), wanted);
+        EXPECT_EQ(started.presetRecord().name, "Default Setting");
+        EXPECT_EQ(started.presetRecord().path, inSubfolder.path());
+        EXPECT_FALSE(started.presetModified());
+    }
+    LumenorPlugin afterwards;
+    EXPECT_EQ(afterwards.parameterCollection().values(), defaults(afterwards.parameterCollection()));
+}
+
+TEST(LumenorPlugin, SectionCollectionsHoldTheirSectionsParameters) {
+    LumenorPlugin plugin;
+    for (int row = 0; row < kLumenorSectionCount; ++row) {
+        EXPECT_NE(
+            plugin.sectionCollection(row, kLumenorSections[static_cast<std::size_t>(row)].instances - 1),
+            nullptr);
+        EXPECT_EQ(plugin.sectionCollection(row, kLumenorSections[static_cast<std::size_t>(row)].instances),
+                  nullptr);
+    }
+    const PresetParameterCollection& filtersSection = *plugin.sectionCollection(0, 0);
+    EXPECT_EQ(filtersSection.parameter(0), &plugin.filters.typedSet(0)->freq);
+    EXPECT_EQ(filtersSection.parameter(filtersSection.count() - 2), &plugin.routing);
+    EXPECT_EQ(filtersSection.parameter(filtersSection.count() - 1), &plugin.routingMode);
+
+    const PresetParameterCollection& xlfo3 = *plugin.sectionCollection(1, 2);
+    EXPECT_EQ(xlfo3.count(),
+              plugin.xlfos.set(2)->parameterCount() + plugin.xlfoExtensions.set(2)->parameterCount());
+    EXPECT_EQ(xlfo3.parameter(0), plugin.xlfos.set(2)->parameter(0));
+    EXPECT_EQ(xlfo3.parameter(xlfo3.count() - 1), &plugin.xlfoExtensions.typedSet(2)->snap);
+    EXPECT_EQ(plugin.sectionCollection(5, 0)->count(),
+              plugin.slots.setCount() * plugin.slots.set(0)->parameterCount());
+}
+
+TEST(LumenorPlugin, SectionPresetFilesMoveBetweenInstancesAndResetToTheirDefault) {
+    PlatformTestFolder folder;
+    LumenorPlugin plugin;
+    const PresetParameterCollection& xlfo1 = *plugin.sectionCollection(1, 0);
+    const PresetParameterCollection& xlfo3 = *plugin.sectionCollection(1, 2);
+    randomise(plugin, xlfo3, 5);
+    const std::string path = joinPath(folder.path(), "Stepper.xlfo");
+    ASSERT_TRUE(plugin.saveSectionPreset(1, 2, path));
+    const ErrorResult loaded = plugin.loadSectionPreset(1, 0, path);
+    EXPECT_TRUE(loaded.succeeded()) << loaded.errorMessage();
+    EXPECT_EQ(xlfo1.values(), xlfo3.values());
+
+    // A whole preset is not a section preset.
+    const std::string whole = joinPath(folder.path(), "Whole.qvp");
+    ASSERT_TRUE(plugin.savePreset(whole));
+    EXPECT_EQ(plugin.loadSectionPreset(1, 0, whole).errorMessage(), "Preset version not supported: 2");
+
+    // Reset: the row's "Default" file, or the message when there is none.
+    const PresetParameterCollection& ef2 = *plugin.sectionCollection(3, 1);
+    randomise(plugin, ef2, 6);
+    const std::vector<float> changed = ef2.values();
+    EXPECT_EQ(plugin.resetSection(3, 1).errorMessage(), "Default component preset not found.");
+    EXPECT_EQ(ef2.values(), changed);
+
+    PresetManager& efPresets = plugin.shared().sectionPresets(3);
+    SharedFile defaultFile(joinPath(plugin.shared().sectionFolder(3), "Default.ef"), efPresets);
+    plugin.beginParameterBatch();
+    plugin.efs.set(0)->resetToDefaults();
+    plugin.endParameterBatch();
+    ASSERT_TRUE(plugin.saveSectionPreset(3, 0, defaultFile.path()));
+    const ErrorResult reset = plugin.resetSection(3, 1);
+    EXPECT_TRUE(reset.succeeded()) << reset.errorMessage();
+    EXPECT_EQ(ef2.values(), defaults(ef2));
+}
+
+TEST(LumenorPlugin, ProgramChangesSelectPresetsOnlyWhenEnabled) {
+    LumenorPlugin plugin;
+    PresetManager& presets = plugin.shared().presets();
+    SharedFile first(joinPath(presets.path(), "A.qvp"), presets);
+    SharedFile second(joinPath(presets.path(), "B.qvp"), presets);
+    ASSERT_TRUE(plugin.savePreset(first.path()));
+    randomise(plugin, plugin.parameterCollection(), 9);
+    const std::vector<float> wanted = plugin.parameterCollection().values();
+    ASSERT_TRUE(plugin.savePreset(second.path()));
+    ASSERT_TRUE(plugin.loadPresetFile(first.path()).succeeded());
+
+    SharedSettings& settings = plugin.shared().settings();
+    const bool enabled = settings.enableMidiProgramChanges.value();
+    settings.enableMidiProgramChanges.assign(false);
+    plugin.postToMainThread(GenericPlugin::ProgramChangeEvent, 1);
+    plugin.dispatchMainThreadEvents();
+    EXPECT_EQ(plugin.presetRecord().name, "A");
+
+    settings.enableMidiProgramChanges.assign(true);
+    plugin.postToMainThread(GenericPlugin::ProgramChangeEvent, 1);
+    plugin.dispatchMainThreadEvents();
+    EXPECT_EQ(plugin.presetRecord().name, "B");
+    EXPECT_EQ(plugin.parameterCollection().values(), wanted);
+    plugin.postToMainThread(GenericPlugin::ProgramChangeEvent, 256 + 1); // bank 1: no such preset
+    plugin.dispatchMainThreadEvents();
+    EXPECT_EQ(plugin.presetRecord().name, "B");
+    settings.enableMidiProgramChanges.assign(enabled);
+}
+
+TEST(LumenorPlugin, LinkedFiltersFormTheLinkGroups) {
+    LumenorPlugin plugin;
+    auto link = [&](int filter, bool on) {
+        plugin.setParameterValue(plugin.filters.typedSet(filter)->linked.id(), on ? 1.0f : 0.0f, 0);
+    };
+    EXPECT_EQ(plugin.filterLinkFreq().memberCount(), 0);
+    link(0, true);
+    link(2, true);
+    ASSERT_EQ(plugin.filterLinkFreq().memberCount(), 2);
+    EXPECT_TRUE(plugin.filterLinkFreq().hasMember(plugin.filters.typedSet(0)->freq));
+    EXPECT_TRUE(plugin.filterLinkFreq().hasMember(plugin.filters.typedSet(2)->freq));
+    EXPECT_TRUE(plugin.filterLinkPeak().hasMember(plugin.filters.typedSet(2)->peak));
+    link(0, false);
+    EXPECT_EQ(plugin.filterLinkFreq().memberCount(), 1);
+    EXPECT_TRUE(plugin.filterLinkFreq().hasMember(plugin.filters.typedSet(2)->freq));
+    EXPECT_EQ(plugin.filterLinkPeak().memberCount(), 1);
+    link(2, true); // no change: no second entry
+    EXPECT_EQ(plugin.filterLinkFreq().memberCount(), 1);
+}
+
+TEST(LumenorPlugin, EditorSizeFollowsLayoutAndModulationArea) {
+    LumenorPlugin plugin;
+    struct Case {
+        int layout;
+        bool modulation;
+        int width, height;
+    };
+    for (const Case& c : {Case{0, false, 640, 317}, Case{1, false, 926, 317}, Case{0, true, 640, 510},
+                          Case{1, true, 926, 510}}) {
+        plugin.settings().layout.assign(c.layout);
+        plugin.settings().showModulation.assign(c.modulation);
+        EXPECT_EQ(plugin.editorWidth(), c.width);
+        EXPECT_EQ(plugin.editorHeight(), c.height);
+    }
+    EXPECT_EQ(LumenorPlugin::largestEditorWidth(), 926);
+    EXPECT_EQ(LumenorPlugin::largestEditorHeight(), 510);
+    EXPECT_TRUE(plugin.hasEditor());
+}
+
+} // namespace
