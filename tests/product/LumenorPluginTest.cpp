@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 namespace {
@@ -249,6 +250,31 @@ TEST(LumenorPlugin, EditorSizeFollowsLayoutAndModulationArea) {
     EXPECT_EQ(LumenorPlugin::largestEditorWidth(), 926);
     EXPECT_EQ(LumenorPlugin::largestEditorHeight(), 510);
     EXPECT_TRUE(plugin.hasEditor());
+}
+
+TEST(LumenorPlugin, HostStateRestoresEveryValueThePresetAndTheInstanceIdentity) {
+    PlatformTestFolder folder;
+    LumenorPlugin source;
+    ASSERT_TRUE(source.savePreset(joinPath(folder.path(), "Lead Filter.qvp")));
+    randomise(source, source.parameterCollection(), 21);
+    source.setInstanceName("Drum Bus");
+    source.settingsMap() = {{"AUTHOR", "Someone"}, {"TAGS", "Drums,Wide"}};
+    ASSERT_TRUE(source.presetModified());
+    std::vector<std::uint8_t> state;
+    ASSERT_TRUE(source.saveHostState(state));
+
+    LumenorPlugin target;
+    ASSERT_TRUE(target.loadHostState(state));
+    const std::vector<float> a = source.parameterCollection().values();
+    const std::vector<float> b = target.parameterCollection().values();
+    ASSERT_EQ(b.size(), 709u);
+    for (std::size_t id = 0; id < a.size(); ++id)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(a[id]), std::bit_cast<std::uint32_t>(b[id])) << "parameter " << id;
+    EXPECT_EQ(target.presetRecord().name, "Lead Filter");
+    EXPECT_TRUE(target.presetModified());
+    EXPECT_EQ(target.instanceName(), "Drum Bus");
+    EXPECT_FALSE(target.hasAutomaticName());
+    EXPECT_EQ(target.settingsMap(), source.settingsMap());
 }
 
 } // namespace
