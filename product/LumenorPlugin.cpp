@@ -5,8 +5,10 @@
 #include "persistence/PresetLoading.h"
 #include "persistence/PresetSaving.h"
 #include "persistence/SettingLocations.h"
+#include "persistence/SettingsSet.h"
 #include "persistence/SharedSettings.h"
 #include "platform/Files.h"
+#include "platform/StandardFolders.h"
 #include "product/LumenorPresetLoading.h"
 #include "product/LumenorShared.h"
 
@@ -69,6 +71,31 @@ bool LumenorPlugin::savePreset(const std::string& path) {
 bool LumenorPlugin::saveAsDefault() {
     const std::string path = shared_->presets().defaultPresetPath();
     return !path.empty() && savePreset(path);
+}
+
+ErrorResult LumenorPlugin::stepPreset(PresetManager::Direction direction) {
+    const PresetEntry* entry = shared_->presets().findByPath(presetRecord().path, direction);
+    if (!entry) return ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+    return loadPresetFile(entry->path());
+}
+
+void LumenorPlugin::choosePresetFolder(const std::string& folder) {
+    SharedSettings& shared = shared_->settings();
+    shared.presetFolder.assign(usablePresetFolder(folder, defaultPresetFolder()));
+    saveSettings(shared, *settings_);
+    shared_->scanPresets();
+}
+
+std::vector<std::string> LumenorPlugin::sectionPresetMenu(int row) {
+    std::vector<std::string> items;
+    if (row < 0 || row >= kLumenorSectionCount) return items;
+    PresetManager& manager = shared_->sectionPresets(row);
+    manager.rescan();
+    for (const PresetEntry* entry : manager.flatList())
+        items.push_back(entry->name());
+    items.push_back("Save As...");
+    items.push_back("Save As Default");
+    return items;
 }
 
 PresetParameterCollection* LumenorPlugin::sectionCollection(int row, int instance) const {

@@ -6,6 +6,7 @@
 #include "parameters/MidiMultiVirtualPluginParameter.h"
 #include "parameters/PresetParameterCollection.h"
 #include "persistence/ErrorResult.h"
+#include "persistence/PresetManager.h"
 #include "product/LumenorIdentity.h"
 #include "product/LumenorModulation.h"
 #include "product/LumenorParameters.h"
@@ -47,6 +48,12 @@ public:
     bool savePreset(const std::string& path);
     // The same to the preset folder's "Default Setting".
     bool saveAsDefault();
+    // Loads the preset before or after the current one in browsing order (wrapping inside the main tree
+    // when the current preset is in it); -1 without presets.
+    ErrorResult stepPreset(PresetManager::Direction direction);
+    // The user picked another preset folder: it is stored with every other setting at once and the tree is
+    // rescanned (a folder that does not exist gives the default folder).
+    void choosePresetFolder(const std::string& folder);
 
     // Section presets: `row` indexes kLumenorSections, `instance` the section's instances.
     PresetParameterCollection* sectionCollection(int row, int instance) const;
@@ -55,6 +62,9 @@ public:
     bool saveSectionPreset(int row, int instance, const std::string& path);
     // Loads the row's "Default" section preset; -1 "Default component preset not found." without one.
     ErrorResult resetSection(int row, int instance);
+    // The section's preset menu after a rescan of its folder: the presets in browsing order, then
+    // "Save As..." and "Save As Default".
+    std::vector<std::string> sectionPresetMenu(int row);
 
     // The controls that move the Freq (Peak) parameters of every filter whose link switch is on.
     MidiMultiVirtualPluginParameter& filterLinkFreq() { return linkFreq_; }

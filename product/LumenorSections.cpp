@@ -14,6 +14,15 @@ void addSet(PresetParameterCollection& collection, const PluginParameterSet* set
 
 } // namespace
 
+std::string sectionPresetFileTypes(int row) {
+    const std::string extension = kLumenorSections[static_cast<std::size_t>(row)].extension;
+    return "Quorvane Component Presets (*" + extension + ")|*" + extension + "|All Files (*.*)|*.*";
+}
+
+std::string sectionPresetDefaultExtension(int row) {
+    return std::string(kLumenorSections[static_cast<std::size_t>(row)].extension).substr(1);
+}
+
 std::vector<std::unique_ptr<PresetParameterCollection>> buildSectionCollections(LumenorParameters& parameters,
                                                                                 int row) {
     std::vector<std::unique_ptr<PresetParameterCollection>> collections;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class LumenorParameters;
@@ -26,6 +27,11 @@ inline constexpr std::array<LumenorSectionDeclaration, 6> kLumenorSections{{
 }};
 
 inline constexpr int kLumenorSectionCount = static_cast<int>(kLumenorSections.size());
+
+// The section save dialog's file types ("... (*.xlfo)|*.xlfo|All Files (*.*)|*.*") and its default
+// extension, without the dot.
+std::string sectionPresetFileTypes(int row);
+std::string sectionPresetDefaultExtension(int row);
 
 // Main thread, set-up: one collection per instance of section `row`, holding the section's parameters in
 // the order section presets store them.

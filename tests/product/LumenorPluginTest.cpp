@@ -269,12 +269,51 @@ TEST(LumenorPlugin, HostStateRestoresEveryValueThePresetAndTheInstanceIdentity) 
     const std::vector<float> b = target.parameterCollection().values();
     ASSERT_EQ(b.size(), 709u);
     for (std::size_t id = 0; id < a.size(); ++id)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(a[id]), std::bit_cast<std::uint32_t>(b[id])) << "parameter " << id;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(a[id]), std::bit_cast<std::uint32_t>(b[id]))
+            << "parameter " << id;
     EXPECT_EQ(target.presetRecord().name, "Lead Filter");
     EXPECT_TRUE(target.presetModified());
     EXPECT_EQ(target.instanceName(), "Drum Bus");
     EXPECT_FALSE(target.hasAutomaticName());
     EXPECT_EQ(target.settingsMap(), source.settingsMap());
+}
+
+TEST(LumenorPlugin, StepsThroughThePresetFolderAndFollowsAChosenFolder) {
+    PlatformTestFolder folder;
+    LumenorPlugin plugin;
+    const std::string original = plugin.shared().presets().path();
+    plugin.choosePresetFolder(folder.path());
+    EXPECT_EQ(plugin.shared().presets().path(), folder.path());
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(plugin.savePreset(joinPath(folder.path(), std::string(name) + ".qvp")));
+    ASSERT_TRUE(plugin.loadPresetFile(joinPath(folder.path(), "C.qvp")).succeeded());
+    struct Step {
+        PresetManager::Direction direction;
+        const char* name;
+    };
+    for (const Step& step :
+         {Step{PresetManager::Direction::Next, "A"}, Step{PresetManager::Direction::Previous, "C"},
+          Step{PresetManager::Direction::Previous, "B"}}) {
+        EXPECT_TRUE(plugin.stepPreset(step.direction).succeeded());
+        EXPECT_EQ(plugin.presetRecord().name, step.name);
+    }
+
+    // A folder that is gone gives the default folder back.
+    plugin.choosePresetFolder(joinPath(folder.path(), "gone") + kPathSeparator);
+    EXPECT_EQ(plugin.shared().presets().path(), original);
+}
+
+TEST(LumenorPlugin, SectionPresetMenusAndSaveDialogs) {
+    LumenorPlugin plugin;
+    EXPECT_EQ(plugin.sectionPresetMenu(5), (std::vector<std::string>{"Save As...", "Save As Default"}))
+        << "the Slots folder starts empty";
+    PresetManager& xlfoPresets = plugin.shared().sectionPresets(1);
+    SharedFile file(joinPath(plugin.shared().sectionFolder(1), "Pulse.xlfo"), xlfoPresets);
+    ASSERT_TRUE(plugin.saveSectionPreset(1, 0, file.path()));
+    EXPECT_EQ(plugin.sectionPresetMenu(1),
+              (std::vector<std::string>{"Pulse", "Save As...", "Save As Default"}));
+    EXPECT_EQ(sectionPresetDefaultExtension(1), "xlfo");
+    EXPECT_EQ(sectionPresetFileTypes(1), "Quorvane Component Presets (*.xlfo)|*.xlfo|All Files (*.*)|*.*");
 }
 
 } // namespace
