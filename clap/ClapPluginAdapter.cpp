@@ -169,6 +169,7 @@ bool ClapPluginAdapter::activate(double sampleRate, uint32_t /*minFrames*/, uint
     if (std::fabs(rate - model_->sampleRate()) > kRateTolerance) model_->sampleRateChanged(rate);
     processor_->environment().setSampleRate(rate);
     zeroBuffer_.assign(std::max(maxFrames, kMinimumZeroFrames), 0.0f);
+    model_->activating();
     active_ = true;
     return true;
 }

@@ -132,6 +132,7 @@ IPresetInstance& GenericPlugin::presetInstance() {
 }
 
 ErrorResult GenericPlugin::loadPresetFile(const std::string& path) {
+    hostConfigured_.store(true, std::memory_order_relaxed);
     const std::vector<int> kept = interfaceParameters();
     std::vector<float> keptValues;
     for (int index : kept)
@@ -200,6 +201,7 @@ bool GenericPlugin::saveHostState(std::vector<std::uint8_t>& bytes) {
 
 bool GenericPlugin::loadHostState(std::span<const std::uint8_t> bytes) {
     if (!isCompleteHostState(bytes, pluginInfo().code)) return false;
+    hostConfigured_.store(true, std::memory_order_relaxed);
     BinaryMemoryReader reader(bytes);
     return readParameterSnapshot(reader) && readState(reader);
 }
@@ -213,6 +215,7 @@ void GenericPlugin::setChannelLayout(int index) {
 void GenericPlugin::parameterChanged(int id, float value, int flags) {
     if (AbstractPluginParameter* p = parameter(id)) p->notifyListeners(value);
     linkChanged(id);
+    if (flags & 1) hostConfigured_.store(true, std::memory_order_relaxed);
     ++modificationCount_;
     presetModified_.store(true);
 

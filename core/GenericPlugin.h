@@ -97,6 +97,11 @@ public:
     float sampleRate() const { return sampleRate_; }
     virtual void sampleRateChanged(float rate) { sampleRate_ = rate; }
     virtual void processorReady() {}
+    // Main thread: the host is activating the instance; processing has not started.
+    virtual void activating() {}
+    // Any thread: whether the host has set anything since the instance was created (a parameter, its
+    // state or a preset).
+    bool hostConfigured() const { return hostConfigured_.load(std::memory_order_relaxed); }
     virtual bool hasEditor() const { return false; }
     int channelLayout() const { return channelLayout_; }
     void setChannelLayout(int index);
@@ -220,6 +225,7 @@ private:
     std::map<std::string, std::string> settings_;
     int perTrackIndex_ = -1;
     bool loadingDefault_ = false;
+    std::atomic<bool> hostConfigured_{false};
     std::unique_ptr<PresetTarget> presetTarget_;
 
     float tempo_ = 120.0f;

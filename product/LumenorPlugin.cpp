@@ -31,12 +31,17 @@ LumenorPlugin::LumenorPlugin()
     for (int row = 0; row < kLumenorSectionCount; ++row)
         sections_[static_cast<std::size_t>(row)] = buildSectionCollections(*this, row);
 
-    loadStartUpPreset();
     for (int i = 0; i < filters.setCount(); ++i)
         linkChanged(filters.typedSet(i)->linked.id());
 }
 
 LumenorPlugin::~LumenorPlugin() = default;
+
+void LumenorPlugin::activating() {
+    if (!startUpPending_) return;
+    startUpPending_ = false;
+    if (!hostConfigured()) loadStartUpPreset();
+}
 
 void LumenorPlugin::loadStartUpPreset() {
     const PresetEntry* entry = shared_->presets().startUpPreset();

@@ -26,12 +26,16 @@ public:
     // Section preset files are stored in this version of the preset layout.
     static constexpr std::int32_t kSectionPresetVersion = 1;
 
-    // Builds the instance and brings it to its start-up state: the first "Default Setting" preset of the
-    // preset tree when there is one, else the built-in defaults.
+    // Builds the instance with every parameter at its built-in default, which hosts and validators
+    // expect right after creation.
     LumenorPlugin();
     ~LumenorPlugin() override;
 
     bool hasEditor() const override { return true; }
+    // The first activation of an instance the host has not configured loads the start-up preset: the
+    // first "Default Setting" of the preset tree, when there is one. An instance created only to be
+    // scanned, or restored from a project, never sees it.
+    void activating() override;
     // Logical units; they follow "InterfaceLayout" and "ShowModulation".
     int editorWidth() const { return settings_->editorWidth(); }
     int editorHeight() const { return settings_->editorHeight(); }
@@ -80,6 +84,7 @@ protected:
 private:
     void loadStartUpPreset();
 
+    bool startUpPending_ = true;
     std::shared_ptr<LumenorShared> shared_;
     std::unique_ptr<LumenorSettings> settings_;
     std::array<std::vector<std::unique_ptr<PresetParameterCollection>>, kLumenorSections.size()> sections_;

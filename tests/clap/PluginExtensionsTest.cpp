@@ -2,6 +2,7 @@
 #include "ClapTestSupport.h"
 #include "ProcessRig.h"
 #include "platform/Files.h"
+#include "platform/StandardFolders.h"
 #include "product/LumenorPlugin.h"
 #include "tests/platform/PlatformTestFolder.h"
 
@@ -388,15 +389,47 @@ TEST(PluginPresetLoad, APresetFileLoadsAndTheHostHearsOfIt) {
     claptest::LoadedPlugin plugin;
     ASSERT_TRUE(plugin.instance);
     LumenorPlugin reference;
-    EXPECT_EQ(plugin.instance->loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_FILE, path), std::optional<bool>(true));
+    EXPECT_EQ(plugin.instance->loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_FILE, path),
+              std::optional<bool>(true));
     const auto reports = plugin.host->presetReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].loaded);
     EXPECT_EQ(reports[0].location, path);
-    EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(reference.mix.id())), std::optional<double>(25.0));
+    EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(reference.mix.id())),
+              std::optional<double>(25.0));
     const AbstractPluginParameter& freq = reference.filters.typedSet(0)->freq;
     EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(freq.id())),
               std::optional<double>(freq.minimum() + 0.3f * (freq.maximum() - freq.minimum())));
+}
+
+TEST(PluginPresetLoad, TheUsersDefaultPresetArrivesOnActivationNotAtCreation) {
+    LumenorPlugin reference;
+    const clap_id mix = static_cast<clap_id>(reference.mix.id());
+    ASSERT_TRUE(createFolder(defaultPresetFolder()));
+    const std::string path = joinPath(defaultPresetFolder(), "Default Setting.qvp");
+    reference.setParameterValue(reference.mix.id(), 40.0f, 0);
+    ASSERT_TRUE(reference.savePreset(path));
+    struct Removal {
+        std::string path;
+        ~Removal() { removeFile(path); }
+    } removal{path};
+
+    claptest::LoadedPlugin fresh;
+    ASSERT_TRUE(fresh.instance);
+    EXPECT_EQ(fresh.instance->paramValue(mix), std::optional<double>(reference.mix.defaultValue()));
+    const uint32_t rescans = fresh.host->rescanCount(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_ALL);
+    ASSERT_TRUE(fresh.instance->activate(48000.0, 1, 512));
+    EXPECT_EQ(fresh.instance->paramValue(mix), std::optional<double>(40.0));
+    EXPECT_GT(fresh.host->rescanCount(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_ALL), rescans);
+
+    claptest::LoadedPlugin configured;
+    ASSERT_TRUE(configured.instance);
+    claphost::InputEventList events;
+    events.paramValue(0, mix, 10.0);
+    claphost::OutputEventList out;
+    ASSERT_TRUE(configured.instance->flushParams(events, out));
+    ASSERT_TRUE(configured.instance->activate(48000.0, 1, 512));
+    EXPECT_EQ(configured.instance->paramValue(mix), std::optional<double>(10.0));
 }
 
 } // namespace

@@ -117,12 +117,32 @@ TEST(LumenorPlugin, StartsFromTheFirstDefaultSettingOfThePresetTree) {
         ASSERT_TRUE(other.saveAsDefault());
 
         LumenorPlugin started;
+        EXPECT_EQ(started.parameterCollection().values(), defaults(started.parameterCollection()))
+            << "hosts see the built-in defaults right after creation";
+        started.activating();
         EXPECT_EQ(started.parameterCollection().values(), wanted);
         EXPECT_EQ(started.presetRecord().name, "Default Setting");
         EXPECT_EQ(started.presetRecord().path, inSubfolder.path());
         EXPECT_FALSE(started.presetModified());
+
+        // An instance the host has set up keeps what the host gave it.
+        LumenorPlugin automated;
+        automated.setParameterValue(automated.mix.id(), 30.0f, 1);
+        automated.activating();
+        std::vector<float> expected = defaults(automated.parameterCollection());
+        expected[static_cast<std::size_t>(automated.mix.id())] = 30.0f;
+        EXPECT_EQ(automated.parameterCollection().values(), expected);
+        EXPECT_TRUE(automated.presetRecord().name.empty());
+
+        std::vector<std::uint8_t> state;
+        ASSERT_TRUE(automated.saveHostState(state));
+        LumenorPlugin restored;
+        ASSERT_TRUE(restored.loadHostState(state));
+        restored.activating();
+        EXPECT_EQ(restored.parameterCollection().values(), expected);
     }
     LumenorPlugin afterwards;
+    afterwards.activating();
     EXPECT_EQ(afterwards.parameterCollection().values(), defaults(afterwards.parameterCollection()));
 }
 
