@@ -1,4 +1,4 @@
-# Embedded resources: every file of resources/ (and of the folders a target adds) becomes data inside a final
+# Embedded resources: every file of resources/ except resources/factory/ (and of the folders a target adds) becomes data inside a final
 # program or plug-in, found at run time by its resource name: the file name without its last extension,
 # compared without regard to case. Static libraries get none; each final target calls
 #     lumenor_embed_resources(<target> [FOLDERS <folder>...])
@@ -122,6 +122,8 @@ function(lumenor_embed_resources target)
     set(keys "")
     foreach(folder IN ITEMS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../resources" ${ARG_FOLDERS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
+        # The factory presets are sources of one packed resource, not resources of their own.
+        list(FILTER found EXCLUDE REGEX "/resources/factory/")
         list(SORT found)
         foreach(file IN LISTS found)
             get_filename_component(fileName "${file}" NAME)
