@@ -4,17 +4,12 @@
 #pragma once
 
 #include "clap/abi/Plugin.h"
+#include "clap/abi/PresetDiscovery.h"
 #include "core/GenericPluginInfo.h"
 
 #include <string>
 
-// Mirrors the preset-discovery provider descriptor record (CLAP version, id, name, vendor).
-struct ClapProviderDescriptor {
-    clap_version_t clap_version;
-    const char* id;
-    const char* name;
-    const char* vendor;
-};
+using ClapProviderDescriptor = clap_preset_discovery_provider_descriptor_t;
 
 class ClapDescriptors {
 public:

@@ -1,6 +1,7 @@
 // The library's single export: the CLAP entry record.
 #include "clap/ClapModule.h"
 #include "clap/ClapPluginFactory.h"
+#include "clap/ClapPresetDiscovery.h"
 #include "clap/abi/Plugin.h"
 
 #include <cstring>
@@ -21,6 +22,9 @@ void entryDeinit() { ClapModule::instance().deinit(); }
 const void* entryGetFactory(const char* factoryId) {
     if (!factoryId) return nullptr;
     if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0) return ClapPluginFactory::get();
+    if (std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 ||
+        std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+        return ClapPresetDiscovery::factory();
     return nullptr;
 }
 
