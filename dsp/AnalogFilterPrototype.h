@@ -74,7 +74,7 @@ public:
     void design(DesignType type, double order, double gain, double q);
 
     int sectionCount() const { return count_; }
-    int capacity() const { return static_cast<int>(sections_.size()); }
+    int capacity() const;
     const BiquadPrototype& section(int index) const;
 
     std::complex<double> response(double omega) const override;
@@ -125,3 +125,6 @@ private:
     double n2_ = 0.0, n1_ = 0.0, n0_ = 1.0;
     double d2_ = 0.0, d1_ = 0.0, d0_ = 1.0;
 };
+
+// Defined here: the section type is complete only now.
+inline int AnalogFilterPrototype::capacity() const { return static_cast<int>(sections_.size()); }

@@ -66,14 +66,15 @@ template <> struct ClipCurve<Lanes4> {
         const __m128 below = _mm_cmplt_ps(fraction, _mm_setzero_ps());
         // below is all ones (−1) where the segment to the left is used.
         const __m128i index = _mm_sub_epi32(_mm_add_epi32(whole, _mm_castps_si128(below)), offset);
-        const auto at = [&](int lane) {
+        // The lane is a template argument: the shuffle needs a constant even without optimisation.
+        const auto at = [&]<int lane>() {
             const auto i =
                 static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, lane * 0x55)));
             // A value and its right neighbour in one load (the pair need not be 8-byte aligned).
             return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(values + i)));
         };
-        const __m128 p01 = _mm_unpacklo_ps(at(0), at(1));
-        const __m128 p23 = _mm_unpacklo_ps(at(2), at(3));
+        const __m128 p01 = _mm_unpacklo_ps(at.template operator()<0>(), at.template operator()<1>());
+        const __m128 p23 = _mm_unpacklo_ps(at.template operator()<2>(), at.template operator()<3>());
         const __m128 left = _mm_movelh_ps(p01, p23);
         const __m128 delta = _mm_sub_ps(_mm_movehl_ps(p23, p01), left);
         const __m128 anchor = _mm_add_ps(left, _mm_and_ps(below, delta));

@@ -14,6 +14,8 @@ class AbstractPluginParameter {
 public:
     // Changes not larger than this are no changes; also the zero test of scaleRelative.
     static constexpr float kChangeThreshold = 1.1920929e-7f;
+    // Change flag: the value is restored from stored data and must be taken exactly, however small the step.
+    static constexpr int kExactChangeFlag = 1 << 2;
 
     // Reported to the host: Choice parameters are stepped.
     enum class Kind : int { Continuous = 0, Choice = 1 };

@@ -47,7 +47,9 @@ float FloatPluginParameter::clampToRange(float internal) const {
 void FloatPluginParameter::setValue(float internal, int flags) {
     if (std::isnan(internal)) return;
     internal = std::clamp(internal, minimum_, maximum_);
-    if (!(std::fabs(internal - value()) > kChangeThreshold)) return;
+    const float current = value();
+    if ((flags & kExactChangeFlag) ? internal == current : !(std::fabs(internal - current) > kChangeThreshold))
+        return;
     value_.store(internal, std::memory_order_relaxed);
     reportChange(internal, flags);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // A change made inside the plug-in: reported to the processor and the host.
-constexpr int kLoadChangeFlags = 0;
+constexpr int kLoadChangeFlags = AbstractPluginParameter::kExactChangeFlag;
 
 std::string signatureOf(const PresetParameterCollection& collection, const IPresetInstance* instance) {
     return presetSignature(collection, instance ? instance->pluginCode() : std::string());

@@ -4,7 +4,7 @@
 #include "parameters/AbstractPluginParameter.h"
 
 namespace {
-constexpr int kLoadChangeFlags = 0;
+constexpr int kLoadChangeFlags = AbstractPluginParameter::kExactChangeFlag;
 }
 
 int CustomPresetLoader::addParameter(AbstractPluginParameter& parameter) {

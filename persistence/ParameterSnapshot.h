@@ -3,6 +3,7 @@
 //   tag "QVBS" | int32 version 1 | int32 N | N x float32 value
 #pragma once
 
+#include "parameters/AbstractPluginParameter.h"
 #include "persistence/IParameterSnapshotTarget.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ class BinaryDataWriter;
 inline constexpr char kParameterSnapshotTag[] = "QVBS";
 inline constexpr std::int32_t kParameterSnapshotVersion = 1;
 // The change origin of a restore: it came from the shell, so it is not reported back to the host.
-inline constexpr int kSnapshotChangeFlags = 1;
+inline constexpr int kSnapshotChangeFlags = 1 | AbstractPluginParameter::kExactChangeFlag;
 
 // Main thread. True when the stream is still good afterwards.
 bool writeParameterSnapshot(const IParameterSnapshotTarget& instance, BinaryDataWriter& writer);

@@ -1,5 +1,6 @@
 // The entry table of first-generation presets and their conversion into the current parameters.
 #include "product/V1PresetLoader.h"
+#include "parameters/AbstractPluginParameter.h"
 
 #include "product/LumenorPlugin.h"
 #include "product/ValueCurves.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // A change made inside the plug-in, as every load makes.
-constexpr int kFlags = 0;
+constexpr int kFlags = AbstractPluginParameter::kExactChangeFlag;
 // Values of at most this magnitude count as zero.
 constexpr float kZero = 1.1920929e-7f;
 constexpr double kDecibelToExponent = 0.1151292546497023;

@@ -1,5 +1,6 @@
 // The stored order of version-1 presets and their conversion to the current parameters.
 #include "product/VersionPresetLoader.h"
+#include "parameters/AbstractPluginParameter.h"
 
 #include "product/LumenorPlugin.h"
 
@@ -8,7 +9,7 @@
 namespace {
 
 // A change made inside the plug-in, as every load makes.
-constexpr int kFlags = 0;
+constexpr int kFlags = AbstractPluginParameter::kExactChangeFlag;
 // ln(10) / 20: exp(G · this) is the linear factor of G dB.
 constexpr double kDecibelToExponent = 0.1151292546497023;
 // Version 1 had no Delay target per filter: the typed target values from each of these on moved up by one.

@@ -70,15 +70,22 @@ TEST(FloatPluginParameterTest, SetValueClampsAndIgnoresNaNAndTinyChanges) {
     };
     for (const Step& step : steps) {
         root.changes.clear();
-        gain.setValue(step.set, 5);
+        gain.setValue(step.set, 1);
         EXPECT_EQ(gain.value(), step.expectedValue) << step.set;
         ASSERT_EQ(root.changes.size(), step.reported ? 1u : 0u) << step.set;
         if (step.reported) {
             EXPECT_EQ(root.changes[0].id, gain.id());
             EXPECT_EQ(root.changes[0].value, step.expectedValue);
-            EXPECT_EQ(root.changes[0].flags, 5);
+            EXPECT_EQ(root.changes[0].flags, 1);
         }
     }
+    // Restores take even the smallest step, and only a real one.
+    root.changes.clear();
+    const float nearby = std::nextafter(-35.0f, 0.0f);
+    gain.setValue(nearby, AbstractPluginParameter::kExactChangeFlag);
+    EXPECT_EQ(gain.value(), nearby);
+    gain.setValue(nearby, AbstractPluginParameter::kExactChangeFlag);
+    EXPECT_EQ(root.changes.size(), 1u);
     FloatPluginParameter loose(nullptr, "Loose");
     loose.setValue(0.5f, 0);
     EXPECT_EQ(loose.value(), 0.5f);

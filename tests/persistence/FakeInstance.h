@@ -2,6 +2,8 @@
 // defaults, a settings map, and a trace of the calls the blocks make.
 #pragma once
 
+#include "parameters/AbstractPluginParameter.h"
+
 #include "persistence/ICustomSettingsTarget.h"
 #include "persistence/IParameterSnapshotTarget.h"
 
@@ -22,7 +24,8 @@ public:
         return defaults.at(static_cast<std::size_t>(index));
     }
     void setParameterValue(int index, float value, int flags) override {
-        EXPECT_EQ(flags, 1) << "a restore comes from the shell";
+        EXPECT_EQ(flags, 1 | AbstractPluginParameter::kExactChangeFlag)
+            << "a restore comes from the shell and is taken exactly";
         EXPECT_GT(batchDepth, 0) << "a value was set outside the batch";
         values.at(static_cast<std::size_t>(index)) = value;
         ++setCount;

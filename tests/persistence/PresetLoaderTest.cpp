@@ -42,7 +42,8 @@ TEST_F(PresetLoading, AWholeBinaryPresetSetsEveryValueInsideOneBatch) {
     EXPECT_EQ(rig.instance.batchesOpened, 1);
     EXPECT_EQ(rig.root.changes.size(), 4u);
     for (const auto& change : rig.root.changes)
-        EXPECT_EQ(change.flags, 0) << "a load is a change made inside the plug-in";
+        EXPECT_EQ(change.flags, AbstractPluginParameter::kExactChangeFlag)
+            << "a load is a change made inside the plug-in, taken exactly";
     EXPECT_EQ(loader.loadedSignature(), "QL2m");
     EXPECT_FALSE(loader.textMode());
     EXPECT_EQ(rig.instance.settingsBlockReads, 1) << "a loader bound to an instance reads the settings block";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -334,6 +335,39 @@ TEST(LumenorPlugin, SectionPresetMenusAndSaveDialogs) {
               (std::vector<std::string>{"Pulse", "Save As...", "Save As Default"}));
     EXPECT_EQ(sectionPresetDefaultExtension(1), "xlfo");
     EXPECT_EQ(sectionPresetFileTypes(1), "Quorvane Component Presets (*.xlfo)|*.xlfo|All Files (*.*)|*.*");
+}
+
+TEST(LumenorPlugin, StatesAndPresetsRestoreValuesExactlyHoweverCloseToTheCurrentOnes) {
+    // Each continuous parameter one float step away from its default: a restore that skips "no change"
+    // steps would leave the default and break save, load, save giving the same bytes.
+    LumenorPlugin source;
+    source.beginParameterBatch();
+    for (int id = 0; id < source.parameterCount(); ++id) {
+        AbstractPluginParameter& parameter = *source.parameter(id);
+        if (parameter.isStepped()) continue;
+        const float target = parameter.defaultValue() < parameter.maximum()
+                                 ? std::nextafter(parameter.defaultValue(), parameter.maximum())
+                                 : std::nextafter(parameter.defaultValue(), parameter.minimum());
+        parameter.setValue(target, AbstractPluginParameter::kExactChangeFlag);
+    }
+    source.endParameterBatch();
+    ASSERT_NE(source.parameterCollection().values(), defaults(source.parameterCollection()));
+
+    std::vector<std::uint8_t> state;
+    ASSERT_TRUE(source.saveHostState(state));
+    LumenorPlugin restored;
+    ASSERT_TRUE(restored.loadHostState(state));
+    EXPECT_EQ(restored.parameterCollection().values(), source.parameterCollection().values());
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(restored.saveHostState(again));
+    EXPECT_EQ(again, state);
+
+    PlatformTestFolder folder;
+    const std::string path = joinPath(folder.path(), "Nearly Default.qvp");
+    ASSERT_TRUE(source.savePreset(path));
+    LumenorPlugin loaded;
+    ASSERT_TRUE(loaded.loadPresetFile(path).succeeded());
+    EXPECT_EQ(loaded.parameterCollection().values(), source.parameterCollection().values());
 }
 
 } // namespace
