@@ -386,7 +386,10 @@ void ClapPluginAdapter::performEdit(int index, float value) {
     pushOutgoing(makeParamValueEvent(index, value));
 }
 
-void ClapPluginAdapter::updateControllerMap() {}
+void ClapPluginAdapter::updateControllerMap() {
+    std::lock_guard<std::recursive_mutex> guard(adapterLock_);
+    copyControllerMapToProcessor();
+}
 
 void ClapPluginAdapter::beginEdit(int index) {
     pushGesture(CLAP_EVENT_PARAM_GESTURE_BEGIN, index);

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class ControllerMapping;
+
 class GenericPluginBase : public GenericParameterOwner {
 public:
     // "Receive MIDI" options; stored as the parameter's index.
@@ -55,6 +57,9 @@ public:
     // The module path the host shows for a parameter: its set's group name, empty for the plug-in's own.
     const std::string& modulePath(int index) const;
     const PresetParameterCollection& parameterCollection() const { return parameters_; }
+    // The MIDI controller map this half reads: the process-wide one for the model, the processor's own
+    // copy for the processor; none without MIDI learn.
+    virtual ControllerMapping* controllerMap() { return nullptr; }
 
 private:
     GenericPluginInfo info_;

@@ -1,6 +1,10 @@
 #include "core/UnifiedPluginAdapter.h"
 
-UnifiedPluginAdapter::~UnifiedPluginAdapter() { destroyHalves(); }
+#include "midi/ControllerMapStore.h"
+
+UnifiedPluginAdapter::~UnifiedPluginAdapter() {
+    destroyHalves();
+}
 
 void UnifiedPluginAdapter::createHalves() {
     model_ = factory_.createModel();
@@ -13,6 +17,7 @@ void UnifiedPluginAdapter::bindProcessor() {
     processor_->setProcessorAdapter(this);
     processor_->environment().setSampleRate(model_->sampleRate());
     copyParametersToProcessor(-1);
+    copyControllerMapToProcessor();
     // Values equal to the processor's own do not queue: the graph must still start from every one.
     processor_->queueAllParameters();
     model_->processorReady();
@@ -30,10 +35,17 @@ void UnifiedPluginAdapter::replaceProcessor(int layoutIndex) {
 void UnifiedPluginAdapter::copyParametersToProcessor(int scope) {
     processor_->beginParameterBatch();
     const int count = model_->parameterCount();
-    for (int i = 0; i < count; ++i) processor_->setParameterValue(i, model_->parameterValue(i), 1);
+    for (int i = 0; i < count; ++i)
+        processor_->setParameterValue(i, model_->parameterValue(i), 1);
     if (scope == -2) processor_->requestParameterJump();
     if (scope == -3) processor_->requestReset();
     processor_->endParameterBatch();
+}
+
+void UnifiedPluginAdapter::copyControllerMapToProcessor() {
+    ControllerMapping* shared = model_->controllerMap();
+    ControllerMapping* own = processor_->controllerMap();
+    if (shared && own) ControllerMapStore::copy(*shared, *own);
 }
 
 void UnifiedPluginAdapter::destroyHalves() {

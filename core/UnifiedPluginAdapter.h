@@ -19,6 +19,8 @@ public:
 
     // Main thread: -1 copies all values, -2 then asks for a parameter jump, -3 for a reset.
     void copyParametersToProcessor(int scope);
+    // Main thread: the processor's controller map takes the model's bindings.
+    void copyControllerMapToProcessor();
 
 protected:
     // Main thread: builds the model and, for its layout, the processor.

@@ -33,9 +33,21 @@ LumenorPlugin::LumenorPlugin()
 
     for (int i = 0; i < filters.setCount(); ++i)
         linkChanged(filters.typedSet(i)->linked.id());
+    shared_->midiMap().map().changed.addHandler(this, &LumenorPlugin::controllerMapChanged);
 }
 
-LumenorPlugin::~LumenorPlugin() = default;
+LumenorPlugin::~LumenorPlugin() {
+    shared_->midiMap().map().changed.removeHandler(this, &LumenorPlugin::controllerMapChanged);
+}
+
+ControllerMapping* LumenorPlugin::controllerMap() {
+    return &shared_->midiMap().map();
+}
+
+void LumenorPlugin::controllerMapChanged(void*) {
+    if (adapter()) adapter()->updateControllerMap();
+    notifyListener(ControllerMapChangedNotification, 0);
+}
 
 void LumenorPlugin::activating() {
     if (!startUpPending_) return;

@@ -76,6 +76,8 @@ public:
     // Any thread the parameter changed on: a filter's link switch moved its Freq and Peak in or out of the
     // link groups.
     void linkChanged(int id) override;
+    // The process-wide MIDI controller map; its changes reach this instance's processor.
+    ControllerMapping* controllerMap() override;
 
 protected:
     // A MIDI program change selects a preset when the shared settings allow it.
@@ -83,6 +85,7 @@ protected:
 
 private:
     void loadStartUpPreset();
+    void controllerMapChanged(void* map);
 
     bool startUpPending_ = true;
     std::shared_ptr<LumenorShared> shared_;

@@ -52,6 +52,7 @@ LumenorProcessor::LumenorProcessor(int layoutIndex)
     sources_ = std::make_unique<LumenorSources>(env, m, *this, *mainLevel_, *sideLevel_);
     midiReceiver_ = std::make_unique<DefaultEventReceiver>(*this, static_cast<GenericParameterOwner&>(*this));
     midiReceiver_->channelEventReceiver().addListener(*sources_->midiCache);
+    midiReceiver_->channelEventReceiver().setControllerMap(&controllerMap_);
     programChanges_ = std::make_unique<ShellProgramChanges>(*this);
     midiReceiver_->channelEventReceiver().setProgramChangeSink(programChanges_.get());
     midiDecoder_ = std::make_unique<MidiDecoder>(*midiReceiver_);

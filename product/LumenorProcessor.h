@@ -3,6 +3,8 @@
 // rewired only through routing settings, selections and active flags as parameters change.
 #pragma once
 
+#include "midi/ControllerMapping.h"
+
 #include "dsp/FilterAnalyzer.h"
 #include "dsp/MidSideConverter.h"
 #include "dsp/Mixer.h"
@@ -33,6 +35,7 @@ public:
 
     explicit LumenorProcessor(int layoutIndex);
     ~LumenorProcessor() override;
+    ControllerMapping* controllerMap() override { return &controllerMap_; }
 
     // The parts the channels are built from (valid after construction).
     bool stereo() const { return channelCount() == 2; }
@@ -76,6 +79,8 @@ private:
     std::array<std::unique_ptr<MultiDesignFilter::ParallelUnit>, 4> filterUnits_;
     std::unique_ptr<LumenorSources> sources_;
     std::unique_ptr<DefaultEventReceiver> midiReceiver_;
+    // Read on the audio thread; refreshed by value from the shared map on the main thread.
+    ControllerMapping controllerMap_;
     std::unique_ptr<MidiDecoder> midiDecoder_;
     std::unique_ptr<IProgramChangeSink> programChanges_;
     ParameterBindings bindings_;

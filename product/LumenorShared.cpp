@@ -28,6 +28,7 @@ LumenorShared::LumenorShared(std::unique_ptr<SharedSettings> settings) : setting
     if (!previous.empty()) presets_.setPreviousVersionFolder(previous);
     scanPresets();
     scanSectionPresets();
+    midiMap_.loadAtStartUp();
 }
 
 LumenorShared::~LumenorShared() = default;

@@ -3,6 +3,7 @@
 // last one closes. Main thread.
 #pragma once
 
+#include "midi/ControllerMapStore.h"
 #include "persistence/PresetManager.h"
 #include "product/LumenorSections.h"
 
@@ -24,6 +25,8 @@ public:
 
     SharedSettings& settings() { return *settings_; }
     PresetManager& presets() { return presets_; }
+    // The MIDI controller map of every instance, loaded at start-up from the user's map file.
+    ControllerMapStore& midiMap() { return midiMap_; }
     PresetManager& sectionPresets(int row) { return *sectionPresets_[static_cast<std::size_t>(row)]; }
     // The product data folder + "Component Presets" + the section's folder name, with a separator.
     std::string sectionFolder(int row) const;
@@ -37,5 +40,6 @@ public:
 private:
     std::unique_ptr<SharedSettings> settings_;
     PresetManager presets_;
+    ControllerMapStore midiMap_;
     std::array<std::unique_ptr<PresetManager>, kLumenorSections.size()> sectionPresets_;
 };
