@@ -1,5 +1,7 @@
 #include "core/GenericPlugin.h"
 
+#include "core/GenericPluginCompareStates.h"
+#include "core/GenericPluginUndoHistory.h"
 #include "persistence/BinaryDataReader.h"
 #include "persistence/BinaryDataWriter.h"
 #include "persistence/BinaryFileReader.h"
@@ -82,6 +84,8 @@ GenericPlugin::GenericPlugin(const GenericPluginInfo& info)
     instances_ = joinProcessInstanceList(this);
     instanceNumber_.store(instances_->takeNextInstanceNumber());
     instanceName_ = automaticInstanceName(instanceNumber_.load());
+    undoHistory_ = std::make_unique<UndoHistory>(*this);
+    compareStates_ = std::make_unique<CompareStates>(*this);
 }
 
 GenericPlugin::~GenericPlugin() {
@@ -346,4 +350,50 @@ bool GenericPlugin::writeSettingsBlock(BinaryDataWriter& writer, bool forPreset)
 bool GenericPlugin::readSettingsBlock(BinaryDataReader& reader) {
     SettingsTarget target(*this);
     return readCustomSettingsBlock(target, reader);
+}
+
+void GenericPlugin::setInstanceData(std::vector<std::uint8_t> bytes) {
+    instanceData_ = std::move(bytes);
+    notifyListener(InstanceDataChangedNotification, 0);
+}
+
+void GenericPlugin::initialiseHistories() {
+    undoHistory_->initialise();
+    compareStates_->initialise();
+}
+
+void GenericPlugin::recordUndoStep() {
+    undoHistory_->record();
+}
+
+void GenericPlugin::undo() {
+    undoHistory_->undo();
+}
+
+void GenericPlugin::redo() {
+    undoHistory_->redo();
+}
+
+bool GenericPlugin::undoEnabled() const {
+    return undoHistory_->undoCount() > 0;
+}
+
+bool GenericPlugin::redoEnabled() const {
+    return undoHistory_->redoCount() > 0;
+}
+
+void GenericPlugin::toggleCompare() {
+    compareStates_->toggle();
+}
+
+void GenericPlugin::copyCompare() {
+    compareStates_->copy();
+}
+
+bool GenericPlugin::copyCompareEnabled() const {
+    return compareStates_->modified();
+}
+
+int GenericPlugin::currentCompareSlot() const {
+    return compareStates_->current();
 }

@@ -88,6 +88,10 @@ public:
         std::string path;
     };
 
+    class SnapshotList;
+    class UndoHistory;
+    class CompareStates;
+
     explicit GenericPlugin(const GenericPluginInfo& info);
     ~GenericPlugin() override;
 
@@ -193,6 +197,32 @@ public:
     int perTrackIndex() const { return perTrackIndex_; }
     void setPerTrackIndex(int index) { perTrackIndex_ = index; }
 
+    // Bytes the product keeps with the instance beyond its parameters and settings; undo and A/B keep them
+    // too. Main thread; replacing them tells the listener (-1028).
+    const std::vector<std::uint8_t>& instanceData() const { return instanceData_; }
+    void setInstanceData(std::vector<std::uint8_t> bytes);
+
+    // Undo and A/B compare, driven by the editor (main thread). Neither is saved: a restored project
+    // starts both afresh when its editor first opens.
+    // The editor opens: untouched histories start from the present state.
+    void initialiseHistories();
+    // After every completed edit (a gesture ended, a menu pick, a section preset loaded).
+    void recordUndoStep();
+    void undo();
+    void redo();
+    bool undoEnabled() const;
+    bool redoEnabled() const;
+    // Switches to the other A/B slot and records that as one undo step.
+    void toggleCompare();
+    // The present state into the other slot.
+    void copyCompare();
+    bool copyCompareEnabled() const;
+    int currentCompareSlot() const;
+    UndoHistory& undoHistory() { return *undoHistory_; }
+    const UndoHistory& undoHistory() const { return *undoHistory_; }
+    CompareStates& compareStates() { return *compareStates_; }
+    const CompareStates& compareStates() const { return *compareStates_; }
+
 protected:
     // Main thread: one deferred event.
     virtual void mainThreadEvent(int32_t kind, int64_t value);
@@ -241,4 +271,8 @@ private:
     std::atomic<bool> automaticName_{true};
     mutable std::mutex nameLock_;
     std::string instanceName_;
+
+    std::vector<std::uint8_t> instanceData_;
+    std::unique_ptr<UndoHistory> undoHistory_;
+    std::unique_ptr<CompareStates> compareStates_;
 };

@@ -28,17 +28,14 @@ int processorCount = 0;
 } // namespace
 
 GenericPluginProcessor::Channel::Channel(wave::Environment& environment, int channelIndex)
-    : index(channelIndex),
-      mainInput(environment),
-      sideChainInput(environment) {}
+    : index(channelIndex), mainInput(environment), sideChainInput(environment) {}
 
 const GenericPluginProcessor::ChannelLayout& GenericPluginProcessor::channelLayout(int index) {
     return kLayouts[index == 0 ? 0 : 1];
 }
 
 GenericPluginProcessor::GenericPluginProcessor(const GenericPluginInfo& info, int layoutIndex)
-    : GenericPluginBase(info),
-      layoutIndex_(layoutIndex == 0 ? 0 : 1),
+    : GenericPluginBase(info), layoutIndex_(layoutIndex == 0 ? 0 : 1),
       environment_(std::make_unique<wave::Environment>()) {
     environment_->sampleRateHandler = [this](wave::Environment&) { sampleRateChanged(); };
     for (int c = 0; c < channelLayout(layoutIndex_).channelCount; ++c)
@@ -67,13 +64,15 @@ void GenericPluginProcessor::queueParameterChange(int index, float value) {
 }
 
 void GenericPluginProcessor::queueAllParameters() {
-    for (int i = 0; i < parameterCount(); ++i) queueParameterChange(i, parameterValue(i));
+    for (int i = 0; i < parameterCount(); ++i)
+        queueParameterChange(i, parameterValue(i));
 }
 
 void GenericPluginProcessor::writeDisplayData(BinaryDataWriter& writer) {
     samplesSinceDisplay_.store(0);
     writer.writeFloat(tempo());
-    for (const auto& entry : transportHistory_) writer.writeInt64(entry.load(std::memory_order_relaxed));
+    for (const auto& entry : transportHistory_)
+        writer.writeInt64(entry.load(std::memory_order_relaxed));
 }
 
 bool GenericPluginProcessor::receivesMidi() const {
@@ -81,8 +80,10 @@ bool GenericPluginProcessor::receivesMidi() const {
     return std::lround(parameterValue(midiStateParameter_)) == 0;
 }
 
-void GenericPluginProcessor::setTransport(float tempo, float positionBeats, int64_t steadyTime, bool playing) {
-    const float beatsPerMinute = std::fabs(tempo) > kTransportTolerance && std::isfinite(tempo) ? tempo : 120.0f;
+void GenericPluginProcessor::setTransport(float tempo, float positionBeats, int64_t steadyTime,
+                                          bool playing) {
+    const float beatsPerMinute =
+        std::fabs(tempo) > kTransportTolerance && std::isfinite(tempo) ? tempo : 120.0f;
     tempo_.store(beatsPerMinute, std::memory_order_relaxed);
     if (!std::isfinite(positionBeats)) positionBeats = 0.0f;
     if (std::fabs(positionBeats - previousPosition_) > kTransportTolerance || playing) {
@@ -104,7 +105,8 @@ void GenericPluginProcessor::setTransport(float tempo, float positionBeats, int6
                     break;
                 }
         } else {
-            for (auto& entry : transportHistory_) entry.store(-1, std::memory_order_relaxed);
+            for (auto& entry : transportHistory_)
+                entry.store(-1, std::memory_order_relaxed);
         }
     }
 
@@ -119,7 +121,8 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
     const DenormalGuard denormals;
 
     int previous = samplesSinceDisplay_.load();
-    while (!samplesSinceDisplay_.compare_exchange_weak(previous, std::min(previous + frames, kDisplayCounterLimit))) {
+    while (!samplesSinceDisplay_.compare_exchange_weak(previous,
+                                                       std::min(previous + frames, kDisplayCounterLimit))) {
     }
     environment_->setDisplayWatched(samplesSinceDisplay_.load() < environment_->sampleRate);
     samplesSinceTransport_ += frames;
@@ -182,8 +185,8 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     bool skip = false;
     if (inputSilent && bypass_.tailState == 0) {
         for (int c = 0; c < outputCount; ++c)
-            bypass_.outputs[c] = c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start
-                                                                        : environment_->zeroBlock.data;
+            bypass_.outputs[c] =
+                c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start : environment_->zeroBlock.data;
         skip = true;
     } else {
         if (!inputSilent) bypass_.tailState = -1;
@@ -196,7 +199,8 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     }
 
     environment_->advance(frames, skip);
-    for (int c = 0; c < outputCount; ++c) copyClean(bypass_.outputs[c], outputs[c] + start, frames);
+    for (int c = 0; c < outputCount; ++c)
+        copyClean(bypass_.outputs[c], outputs[c] + start, frames);
 }
 
 void GenericPluginProcessor::channelOutputs(const float** outputs, int count, int frames) {
@@ -247,7 +251,8 @@ void GenericPluginProcessor::applyParameterChanges() {
 }
 
 void GenericPluginProcessor::parameterApplied(int index) {
-    for (auto& ch : channels_) ch->parameterChanged(index);
+    for (auto& ch : channels_)
+        ch->parameterChanged(index);
     if (index == midiStateParameter_) {
         midiState_ = int(std::lround(parameterValue(index)));
         if (midiState_ == int(MidiState::Disabled)) allNotesOff();
@@ -255,5 +260,6 @@ void GenericPluginProcessor::parameterApplied(int index) {
 }
 
 void GenericPluginProcessor::sampleRateChanged() {
-    for (auto& ch : channels_) ch->sampleRateChanged();
+    for (auto& ch : channels_)
+        ch->sampleRateChanged();
 }
