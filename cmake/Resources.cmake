@@ -1,7 +1,9 @@
 # Embedded resources: every file of resources/ except resources/factory/ (and of the folders a target adds) becomes data inside a final
 # program or plug-in, found at run time by its resource name: the file name without its last extension,
 # compared without regard to case. Static libraries get none; each final target calls
-#     lumenor_embed_resources(<target> [FOLDERS <folder>...])
+#     lumenor_embed_resources(<target> [FOLDERS <folder>...] [FILES <file>...])
+# FILES names files that another rule of the build generates (they need not exist when configuring); the
+# caller makes the target depend on that rule.
 # Linux: a generated C++ source whose assembler includes the files' bytes (.incbin, fast for files of any
 # size) and lists them in a name table. Windows: a generated .rc with one RCDATA resource per file and the
 # version information, compiled by windres.
@@ -116,42 +118,45 @@ function(_lumenor_windows_resource_script target files names output)
 endfunction()
 
 function(lumenor_embed_resources target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS;FILES")
     set(files "")
     set(names "")
     set(keys "")
+    set(candidates "")
     foreach(folder IN ITEMS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../resources" ${ARG_FOLDERS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
         # The factory presets are sources of one packed resource, not resources of their own.
         list(FILTER found EXCLUDE REGEX "/resources/factory/")
         list(SORT found)
-        foreach(file IN LISTS found)
-            get_filename_component(fileName "${file}" NAME)
-            string(FIND "${fileName}" "." dot REVERSE)
-            if(dot GREATER_EQUAL 0)
-                string(SUBSTRING "${fileName}" 0 ${dot} name)
-            else()
-                set(name "${fileName}")
-            endif()
-            # Files such as .gitkeep have no name to be found by.
-            if(name STREQUAL "")
-                continue()
-            endif()
-            _lumenor_check_embeddable("${name}" "The resource name of ${file}")
-            # windres reads names in the ANSI code page; keep them the same on every platform.
-            if(name MATCHES "[^ -~]")
-                message(FATAL_ERROR "The resource name of ${file} must be plain ASCII")
-            endif()
-            _lumenor_check_embeddable("${file}" "The path")
-            string(TOUPPER "${name}" key)
-            if(key IN_LIST keys)
-                message(FATAL_ERROR "Two resources of ${target} are named \"${name}\" (names ignore case and "
-                    "extension); the second one is ${file}")
-            endif()
-            list(APPEND keys "${key}")
-            list(APPEND names "${name}")
-            list(APPEND files "${file}")
-        endforeach()
+        list(APPEND candidates ${found})
+    endforeach()
+    list(APPEND candidates ${ARG_FILES})
+    foreach(file IN LISTS candidates)
+        get_filename_component(fileName "${file}" NAME)
+        string(FIND "${fileName}" "." dot REVERSE)
+        if(dot GREATER_EQUAL 0)
+            string(SUBSTRING "${fileName}" 0 ${dot} name)
+        else()
+            set(name "${fileName}")
+        endif()
+        # Files such as .gitkeep have no name to be found by.
+        if(name STREQUAL "")
+            continue()
+        endif()
+        _lumenor_check_embeddable("${name}" "The resource name of ${file}")
+        # windres reads names in the ANSI code page; keep them the same on every platform.
+        if(name MATCHES "[^ -~]")
+            message(FATAL_ERROR "The resource name of ${file} must be plain ASCII")
+        endif()
+        _lumenor_check_embeddable("${file}" "The path")
+        string(TOUPPER "${name}" key)
+        if(key IN_LIST keys)
+            message(FATAL_ERROR "Two resources of ${target} are named \"${name}\" (names ignore case and "
+                "extension); the second one is ${file}")
+        endif()
+        list(APPEND keys "${key}")
+        list(APPEND names "${name}")
+        list(APPEND files "${file}")
     endforeach()
 
     if(WIN32)
