@@ -73,6 +73,11 @@ TEST(RendererOptions, ReadsGoodArguments) {
              EXPECT_EQ(o.sidechainPath, "kick.wav");
              EXPECT_EQ(o.outputPath, "o.flac");
          }},
+        {{"--preset", "in.qvp", "--save-preset", "out.qvp"},
+         [](const RenderOptions& o) {
+             EXPECT_EQ(o.presetPath, "in.qvp");
+             EXPECT_EQ(o.savePresetPath, "out.qvp");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -104,6 +109,10 @@ TEST(RendererOptions, RejectsBadArgumentsSayingWhy) {
         {{"--plot", "out.jpg"}, ".png"},
         {{"--sweep", "--input", "a.wav"}, "--sweep replaces the demo"},
         {{"--seconds", "2", "--input", "a.wav"}, "keeps its own"},
+        {{"--preset", ""}, "--preset takes a file name"},
+        {{"--save-preset", ""}, "--save-preset takes a file name"},
+        {{"--save-preset"}, "--save-preset needs a value"},
+        {{"--list-params", "--save-preset", "out.qvp"}, "cannot go with --save-preset"},
     };
     for (const auto& [arguments, reason] : cases) {
         std::vector<const char*> argv{"lumenor-render"};
@@ -123,7 +132,7 @@ TEST(RendererCommand, HelpListsEveryOptionWithAnExample) {
     const std::vector<std::string> names = RenderOptions::optionNames();
     for (const char* promised :
          {"--input", "--output", "--sidechain", "--rate", "--block", "--mono", "--stereo", "--set", "--ramp",
-          "--note", "--tempo", "--sweep", "--plot", "--help"})
+          "--note", "--tempo", "--sweep", "--plot", "--preset", "--save-preset", "--help"})
         EXPECT_NE(std::find(names.begin(), names.end(), promised), names.end()) << promised;
     for (const std::string& name : names) {
         size_t line = result.out.find("\n  " + name + " ");

@@ -42,6 +42,7 @@ void report(const RenderSession& session, std::ostream& out) {
         << " Hz, " << (session.channels() == 1 ? "mono" : "stereo") << ", blocks of " << options.blockSize
         << " frames, " << formatted("%g", options.tempo) << " BPM"
         << (options.outputPath.empty() ? "" : ", to " + options.outputPath) << "\n";
+    if (!options.presetPath.empty()) out << "preset:    " << options.presetPath << "\n";
     for (const ParameterChange& change : session.changes())
         out << "set:       " << change.parameter->name << " = "
             << lookup.textOf(*change.parameter, change.value) << "\n";
@@ -59,6 +60,7 @@ void report(const RenderSession& session, std::ostream& out) {
     else
         out << "real time: too fast to measure\n";
     if (!options.plotPath.empty()) out << "plot:      " << options.plotPath << "\n";
+    if (!options.savePresetPath.empty()) out << "saved:     " << options.savePresetPath << "\n";
 }
 
 } // namespace

@@ -137,8 +137,21 @@ const OptionSpec kOptions[] = {
          o.tempo = *tempo;
          return std::string();
      }},
-    // --preset FILE belongs here once presets can be read: one entry, one field, and one step in
-    // RenderSession::applySettings between the layout and the --set values.
+    {"--preset", "FILE", "load a preset file (binary or text) through the plug-in before the --set values",
+     "--preset \"Wide Sweep.qvp\"",
+     [](RenderOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--preset takes a file name");
+         o.presetPath = v;
+         return std::string();
+     }},
+    {"--save-preset", "FILE",
+     "write the values the render starts from (after --preset and --set) as a binary preset",
+     "--save-preset edited.qvp --seconds 0.01",
+     [](RenderOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--save-preset takes a file name");
+         o.savePresetPath = v;
+         return std::string();
+     }},
     {"--plot", "FILE.png", "draw the input and output spectrograms, or with --sweep the magnitude response",
      "--plot result.png",
      [](RenderOptions& o, std::string_view v) {
@@ -157,6 +170,8 @@ const OptionSpec kOptions[] = {
 
 // Combinations that no single option can judge.
 std::string checkCombination(const RenderOptions& o) {
+    if (o.listParameters && !o.savePresetPath.empty())
+        return "--list-params stops before anything is set; it cannot go with --save-preset";
     if (o.inputPath.empty()) return {};
     if (o.sweep) return "--sweep replaces the demo signal; it cannot go with --input";
     if (o.demoSeconds) return "--seconds sets the demo signal's length; an --input file keeps its own";
@@ -208,7 +223,9 @@ std::string RenderOptions::usage(const std::string& program) {
     line("  --help", "this text", "--help");
     text += "\nExample:\n  " + program +
             " --input loop.wav --set \"Filter 1 Enabled=Enabled\" --ramp \"Filter 1 Freq=200 Hz..5 kHz\" "
-            "--output out.wav --plot out.png\n";
+            "--output out.wav --plot out.png\n"
+            "\n--save-preset saves the values before any --ramp moves them; the render still runs, so a "
+            "short\n--seconds saves time when the preset is all you want.\n";
     return text;
 }
 

@@ -15,11 +15,13 @@ struct RenderOptions {
     // FollowInput: mono for a one-channel input file, stereo otherwise.
     enum class Layout { FollowInput, Mono, Stereo };
 
-    std::string pluginPath;    // default: the plug-in built beside the renderer
-    std::string inputPath;     // empty: the built-in demo signal (or the sweep)
-    std::string outputPath;    // empty: measure only
-    std::string sidechainPath; // empty: the side-chain input is silent
-    std::string plotPath;      // empty: no picture
+    std::string pluginPath;     // default: the plug-in built beside the renderer
+    std::string inputPath;      // empty: the built-in demo signal (or the sweep)
+    std::string outputPath;     // empty: measure only
+    std::string sidechainPath;  // empty: the side-chain input is silent
+    std::string plotPath;       // empty: no picture
+    std::string presetPath;     // empty: the plug-in's own start-up values
+    std::string savePresetPath; // empty: no preset written
     std::optional<double> sampleRate;
     uint32_t blockSize = 512;
     std::optional<double> demoSeconds; // default kDefaultDemoSeconds

@@ -2,8 +2,10 @@
 #include "tools/render/RenderSession.h"
 
 #include "tools/render/DemoSignal.h"
+#include "tools/render/FileReplacement.h"
 #include "tools/render/NoteEvents.h"
 #include "tools/render/Plot.h"
+#include "tools/render/PluginPreset.h"
 #include "tools/render/PngFile.h"
 #include "tools/render/PortLayout.h"
 #include "tools/render/SoundFile.h"
@@ -83,9 +85,21 @@ bool RenderSession::loadPlugin(std::string& error) {
 }
 
 bool RenderSession::applySettings(std::string& error) {
-    // A preset file (--preset), once the renderer reads them, is one more step between the layout and
-    // the single values, so that --set overrides what the preset holds.
-    return chooseLayout(error) && setValues(error) && scheduleEvents(error);
+    // The preset comes before the single values, so that --set overrides what the preset holds.
+    return chooseLayout(error) && loadPreset(error) && setValues(error) && scheduleEvents(error);
+}
+
+bool RenderSession::loadPreset(std::string& error) {
+    if (options_.presetPath.empty()) return true;
+    const bool loaded = loadPluginPreset(*instance_, options_.presetPath, error);
+    pumpMainThread();
+    return loaded;
+}
+
+bool RenderSession::savePreset(std::string& error) {
+    if (options_.savePresetPath.empty()) return true;
+    std::optional<std::vector<float>> values = currentParameterValues(*instance_, error);
+    return values && replaceFileContents(options_.savePresetPath, binaryPresetBytes(*values), error);
 }
 
 bool RenderSession::chooseLayout(std::string& error) {
@@ -162,8 +176,8 @@ bool RenderSession::writeResults(std::string& error) {
 }
 
 bool RenderSession::run(std::string& error) {
-    return prepareInput(error) && loadPlugin(error) && applySettings(error) && render(error) &&
-           writeResults(error);
+    return prepareInput(error) && loadPlugin(error) && applySettings(error) && savePreset(error) &&
+           render(error) && writeResults(error);
 }
 
 void RenderSession::pumpMainThread() {

@@ -27,7 +27,8 @@ public:
     // Each step answers false with a readable error; run() stops at the first that fails.
     bool prepareInput(std::string& error);  // the input file, demo or sweep, and the side chain
     bool loadPlugin(std::string& error);    // module, instance, init
-    bool applySettings(std::string& error); // layout, --set, --ramp and --note
+    bool applySettings(std::string& error); // layout, --preset, --set, --ramp and --note
+    bool savePreset(std::string& error);    // --save-preset: the values the render starts from
     bool render(std::string& error);
     bool writeResults(std::string& error); // --output and --plot
     bool run(std::string& error);
@@ -56,6 +57,7 @@ private:
     bool prepareSidechain(std::string& error);
     // The parts of applySettings, in order.
     bool chooseLayout(std::string& error);
+    bool loadPreset(std::string& error);
     bool setValues(std::string& error);
     bool scheduleEvents(std::string& error);
     void pumpMainThread();
