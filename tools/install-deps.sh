@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libsndfile1-dev libstb-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux release, Linux with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, and the Windows build under Wine.
-# Usage: tools/test.sh [linux|asan|tsan|windows]...   (default: all four)
+# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, the Windows build under Wine, and
+# the loaders' fuzz targets for a short time each.
+# Usage: tools/test.sh [linux|asan|tsan|windows|fuzz]...   (default: all five)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +36,11 @@ run_tsan() {
         --gtest_filter='*LockFreeQueue*:*Threads*:*Concurrent*'
 }
 
+run_fuzz() {
+    # Every loader's fuzz target for a short fixed time, from seeds the product's own writers produce.
+    "$root/tools/fuzz.sh" "${LUMENOR_FUZZ_SECONDS:-30}"
+}
+
 run_windows() {
     configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DLUMENOR_BUILD_BENCH=OFF
     export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
@@ -43,7 +49,7 @@ run_windows() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(linux asan tsan windows)
+[ ${#targets[@]} -eq 0 ] && targets=(linux asan tsan windows fuzz)
 for target in "${targets[@]}"; do
     echo "== $target"
     "run_$target"
