@@ -76,6 +76,9 @@ std::string LumenorPlugin::findPresetPath(const std::string& name) {
 }
 
 bool LumenorPlugin::savePreset(const std::string& path) {
+    // The preset folder need not exist yet: the first save into it creates it.
+    const std::string folder = folderPart(path);
+    if (!folder.empty() && !createFolder(folder)) return false;
     if (!saveLumenorPresetFile(*this, path)) return false;
     shared_->presets().rescan();
     setPresetModified(false);

@@ -69,6 +69,8 @@ TEST(LumenorPlugin, APresetFileBecomesTheCurrentPresetOnlyWhenItLoads) {
     ASSERT_TRUE(source.savePreset(path));
     EXPECT_EQ(source.presetRecord().name, "Wide Sweep");
     EXPECT_FALSE(source.presetModified());
+    EXPECT_TRUE(source.savePreset(joinPath(joinPath(folder.path(), "New Folder"), "Wide Sweep.qvp")))
+        << "saving into a folder that does not exist yet creates it";
 
     LumenorPlugin target;
     ListenerLog log;
