@@ -7,6 +7,7 @@
 #include "product/LumenorShared.h"
 
 #include "tests/platform/PlatformTestFolder.h"
+#include "tests/product/LumenorPresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,7 @@
 
 namespace {
 
-// Every parameter of the collection at a random value of its range (choices at a random index).
-void randomise(LumenorPlugin& plugin, const ParameterCollection& collection, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    plugin.beginParameterBatch();
-    for (int i = 0; i < collection.count(); ++i) {
-        AbstractPluginParameter& parameter = *collection.parameter(i);
-        if (parameter.isStepped()) {
-            std::uniform_int_distribution<int> index(static_cast<int>(parameter.minimum()),
-                                                     static_cast<int>(parameter.maximum()));
-            parameter.setValue(static_cast<float>(index(generator)), 0);
-        } else {
-            std::uniform_real_distribution<float> value(parameter.minimum(), parameter.maximum());
-            parameter.setValue(value(generator), 0);
-        }
-    }
-    plugin.endParameterBatch();
-}
+using lumenor_preset_test::randomise;
 
 std::vector<float> defaults(const ParameterCollection& collection) {
     std::vector<float> values;

@@ -19,24 +19,6 @@ namespace {
 
 using namespace lumenor_preset_test;
 
-// Every parameter at a random value of its range (choices at a random index).
-void randomise(LumenorPlugin& plugin, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    plugin.beginParameterBatch();
-    for (int id = 0; id < plugin.parameterCount(); ++id) {
-        AbstractPluginParameter& parameter = *plugin.parameter(id);
-        if (parameter.isStepped()) {
-            std::uniform_int_distribution<int> index(static_cast<int>(parameter.minimum()),
-                                                     static_cast<int>(parameter.maximum()));
-            parameter.setValue(static_cast<float>(index(generator)), 0);
-        } else {
-            std::uniform_real_distribution<float> value(parameter.minimum(), parameter.maximum());
-            parameter.setValue(value(generator), 0);
-        }
-    }
-    plugin.endParameterBatch();
-}
-
 void expectSameBits(const LumenorPlugin& expected, const LumenorPlugin& actual) {
     const std::vector<float> a = expected.parameterCollection().values();
     const std::vector<float> b = actual.parameterCollection().values();

@@ -12,9 +12,33 @@
 
 #include <array>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace lumenor_preset_test {
+
+// Every parameter of `collection` at a random value of its range (choices at a random index), in one batch.
+inline void randomise(LumenorPlugin& plugin, const ParameterCollection& collection, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    plugin.beginParameterBatch();
+    for (int i = 0; i < collection.count(); ++i) {
+        AbstractPluginParameter& parameter = *collection.parameter(i);
+        if (parameter.isStepped()) {
+            std::uniform_int_distribution<int> index(static_cast<int>(parameter.minimum()),
+                                                     static_cast<int>(parameter.maximum()));
+            parameter.setValue(static_cast<float>(index(generator)), 0);
+        } else {
+            std::uniform_real_distribution<float> value(parameter.minimum(), parameter.maximum());
+            parameter.setValue(value(generator), 0);
+        }
+    }
+    plugin.endParameterBatch();
+}
+
+// The whole instance.
+inline void randomise(LumenorPlugin& plugin, std::uint32_t seed) {
+    randomise(plugin, plugin.parameterCollection(), seed);
+}
 
 // The fake instance, with the plug-in's batch around every load.
 class PluginPresetInstance : public FakePresetInstance {
