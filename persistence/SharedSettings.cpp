@@ -71,7 +71,8 @@ void SharedSettings::load() {
             .serializeString("PresetFolder", {});
     m_helpFileName = RegistryReader(SettingSerializer::Root::LocalMachine, m_locations.machineProductKey)
                          .serializeString("HelpFileName", {});
-    if (lastRunVersion.value() != m_runningVersion) {
+    m_newVersionStarted = lastRunVersion.value() != m_runningVersion;
+    if (m_newVersionStarted) {
         showWelcomeHint.assign(true);
         lastRunVersion.assign(m_runningVersion);
     }

@@ -43,6 +43,8 @@ public:
     const std::string& previousPresetFolder() const { return m_previousPresetFolder; }
     // "HelpFileName" of the machine's product key; empty when the installer wrote none.
     const std::string& helpFileName() const { return m_helpFileName; }
+    // Whether the last load found another version (or none) in "LastRunVersion": a first start.
+    bool newVersionStarted() const { return m_newVersionStarted; }
 
     Property<bool> enableMidiProgramChanges;
     Property<int> graphicsAcceleration;
@@ -67,6 +69,7 @@ private:
     DisplayPreferences& m_display;
     std::string m_previousPresetFolder;
     std::string m_helpFileName;
+    bool m_newVersionStarted = false;
 };
 
 // The preset folder to use for a stored "PresetFolder": the stored folder when it names an existing

@@ -1,5 +1,6 @@
 #include "product/LumenorShared.h"
 
+#include "persistence/FactoryArchive.h"
 #include "persistence/SharedSettings.h"
 #include "platform/Files.h"
 #include "platform/IntervalTimer.h"
@@ -27,7 +28,12 @@ LumenorShared::LumenorShared(std::unique_ptr<SharedSettings> settings) : setting
     const std::string& previous = settings_->previousPresetFolder();
     if (!previous.empty()) presets_.setPreviousVersionFolder(previous);
     scanPresets();
-    scanSectionPresets();
+    // A first start of this version, or a tree without a single preset, gets the factory content; files the
+    // user already has are kept.
+    if (settings_->newVersionStarted() || (presets_.flatList().empty() && !presets_.path().empty()))
+        restoreFactoryPresets(false);
+    else
+        scanSectionPresets();
     midiMap_.loadAtStartUp();
 }
 
@@ -40,6 +46,14 @@ std::string LumenorShared::sectionFolder(int row) const {
 
 void LumenorShared::scanPresets() {
     presets_.scan(usablePresetFolder(settings_->presetFolder.value(), defaultPresetFolder()));
+}
+
+bool LumenorShared::restoreFactoryPresets(bool overwrite) {
+    const bool restored =
+        ::restoreFactoryPresets(FactoryArchive::embedded(), productDataFolder(), presets_.path(), overwrite);
+    presets_.rescan();
+    scanSectionPresets();
+    return restored;
 }
 
 void LumenorShared::scanSectionPresets() {

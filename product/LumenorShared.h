@@ -36,6 +36,9 @@ public:
     void scanPresets();
     // Creates every section folder that is missing and rescans the section managers.
     void scanSectionPresets();
+    // Unpacks the factory presets into the preset folder and the factory section presets into the product
+    // data folder, then rescans; without `overwrite` existing files are kept. False when anything failed.
+    bool restoreFactoryPresets(bool overwrite);
 
 private:
     std::unique_ptr<SharedSettings> settings_;

@@ -174,15 +174,23 @@ TEST(LumenorPlugin, SectionPresetFilesMoveBetweenInstancesAndResetToTheirDefault
     ASSERT_TRUE(plugin.savePreset(whole));
     EXPECT_EQ(plugin.loadSectionPreset(1, 0, whole).errorMessage(), "Preset version not supported: 2");
 
-    // Reset: the row's "Default" file, or the message when there is none.
+    // Reset: the row's "Default" file, or the message when there is none. The factory's default is put
+    // back afterwards for the other tests of this process.
+    struct FactoryBack {
+        LumenorShared& shared;
+        ~FactoryBack() { shared.restoreFactoryPresets(false); }
+    } factoryBack{plugin.shared()};
+    PresetManager& efPresets = plugin.shared().sectionPresets(3);
+    const std::string defaultPath = joinPath(plugin.shared().sectionFolder(3), "Default.ef");
+    ASSERT_TRUE(removeFile(defaultPath)) << "the factory ships a default follower preset";
+    efPresets.rescan();
     const PresetParameterCollection& ef2 = *plugin.sectionCollection(3, 1);
     randomise(plugin, ef2, 6);
     const std::vector<float> changed = ef2.values();
     EXPECT_EQ(plugin.resetSection(3, 1).errorMessage(), "Default component preset not found.");
     EXPECT_EQ(ef2.values(), changed);
 
-    PresetManager& efPresets = plugin.shared().sectionPresets(3);
-    SharedFile defaultFile(joinPath(plugin.shared().sectionFolder(3), "Default.ef"), efPresets);
+    SharedFile defaultFile(defaultPath, efPresets);
     plugin.beginParameterBatch();
     plugin.efs.set(0)->resetToDefaults();
     plugin.endParameterBatch();
@@ -193,8 +201,11 @@ TEST(LumenorPlugin, SectionPresetFilesMoveBetweenInstancesAndResetToTheirDefault
 }
 
 TEST(LumenorPlugin, ProgramChangesSelectPresetsOnlyWhenEnabled) {
+    PlatformTestFolder folder;
     LumenorPlugin plugin;
     PresetManager& presets = plugin.shared().presets();
+    const std::string original = presets.path();
+    plugin.choosePresetFolder(folder.path());
     SharedFile first(joinPath(presets.path(), "A.qvp"), presets);
     SharedFile second(joinPath(presets.path(), "B.qvp"), presets);
     ASSERT_TRUE(plugin.savePreset(first.path()));
@@ -219,6 +230,7 @@ TEST(LumenorPlugin, ProgramChangesSelectPresetsOnlyWhenEnabled) {
     plugin.dispatchMainThreadEvents();
     EXPECT_EQ(plugin.presetRecord().name, "B");
     settings.enableMidiProgramChanges.assign(enabled);
+    plugin.choosePresetFolder(original);
 }
 
 TEST(LumenorPlugin, LinkedFiltersFormTheLinkGroups) {
@@ -319,7 +331,7 @@ TEST(LumenorPlugin, SectionPresetMenusAndSaveDialogs) {
     SharedFile file(joinPath(plugin.shared().sectionFolder(1), "Pulse.xlfo"), xlfoPresets);
     ASSERT_TRUE(plugin.saveSectionPreset(1, 0, file.path()));
     EXPECT_EQ(plugin.sectionPresetMenu(1),
-              (std::vector<std::string>{"Pulse", "Save As...", "Save As Default"}));
+              (std::vector<std::string>{"Default", "Pulse", "Save As...", "Save As Default"}));
     EXPECT_EQ(sectionPresetDefaultExtension(1), "xlfo");
     EXPECT_EQ(sectionPresetFileTypes(1), "Quorvane Component Presets (*.xlfo)|*.xlfo|All Files (*.*)|*.*");
 }
