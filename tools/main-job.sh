@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the plug-in, installs it for the current user (~/.clap on Linux), renders the
-# built-in demo signal through it and reports peak, RMS and the real-time factor.
+# built-in demo signal through a factory preset and reports peak, RMS and the real-time factor. The plug-in
+# unpacks its factory presets into the user's preset folder when it first starts; the renderer finds a
+# preset there by its place in the factory tree.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +18,5 @@ install -m 755 "$build/Lumenor.clap" "$HOME/.clap/Lumenor.clap"
 echo "Installed $HOME/.clap/Lumenor.clap"
 
 out=${LUMENOR_RENDER_OUTPUT:-$build/demo.wav}
-"$build/tools/lumenor-render" --plugin "$HOME/.clap/Lumenor.clap" --output "$out"
+preset=${LUMENOR_DEMO_PRESET:-_Best of/Liquid Sweep.qvp}
+"$build/tools/lumenor-render" --plugin "$HOME/.clap/Lumenor.clap" --preset "$preset" --output "$out"

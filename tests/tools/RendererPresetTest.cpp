@@ -69,7 +69,6 @@ TEST(RendererPreset, LoadFailureCarriesThePluginsMessageAndWritesNothing) {
         std::string message; // empty: whatever the plug-in reported, as long as it reported something
     };
     const Case cases[] = {
-        {folder.path() + "missing.qvp", "Incorrect file permissions or corrupt preset file."},
         {folder.writeFile("empty.qvp", ""), "Incorrect file permissions or corrupt preset file."},
         {folder.writeFile("noise.qvp", noise), ""},
         {folder.writeFile("other.qvp", std::string("XyZw\2\0\0\0\0\0\0\0", 12)),
@@ -97,6 +96,34 @@ TEST(RendererPreset, LoadFailureCarriesThePluginsMessageAndWritesNothing) {
         EXPECT_EQ(result.err, "lumenor-render: " + error + "\n");
         EXPECT_FALSE(std::filesystem::exists(saved));
     }
+}
+
+TEST(RendererPreset, APathThatNamesNoFileIsLookedUpInThePluginsPresetFolder) {
+    // The factory tree is unpacked into the preset folder when the plug-in first starts.
+    const std::string inTree = "_Best of/Liquid Sweep.qvp";
+    RenderSession factory(optionsFor({"--seconds", "0.01", "--preset", inTree}));
+    std::string error;
+    ASSERT_TRUE(factory.run(error)) << error;
+    const claphost::Host::PresetReport report = factory.instance()->host().presetReports().back();
+    EXPECT_TRUE(report.loaded);
+    EXPECT_TRUE(report.location.ends_with("Liquid Sweep.qvp")) << report.location;
+    EXPECT_NE(report.location, inTree);
+
+    RenderSession source(
+        optionsFor({"--seconds", "0.01", "--preset", std::string(LUMENOR_FACTORY_SOURCE) + "FactoryPresets/" + inTree}));
+    ASSERT_TRUE(source.run(error)) << error;
+    EXPECT_EQ(valuesOf(factory), valuesOf(source));
+
+    const std::vector<std::string> missing = {"--seconds", "0.01", "--preset", "_Best of/Nowhere.qvp"};
+    RenderSession nowhere(optionsFor(missing));
+    ASSERT_FALSE(nowhere.run(error));
+    EXPECT_TRUE(error.starts_with("no preset file \"_Best of/Nowhere.qvp\", neither here nor in the plug-in's "
+                                  "preset folder \""))
+        << error;
+    EXPECT_TRUE(nowhere.instance()->host().presetReports().empty()) << "nothing reaches the plug-in";
+    const rendertest::CommandResult result = runCommand(missing);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "lumenor-render: " + error + "\n");
 }
 
 TEST(RendererPreset, SavedPresetHoldsEveryReportedValueInIndexOrder) {

@@ -1,8 +1,11 @@
 // Loading presets through the plug-in and writing its values as a binary preset.
 #include "tools/render/PluginPreset.h"
 
+#include "tools/claphost/PresetIndexer.h"
+
 #include <bit>
 #include <climits>
+#include <filesystem>
 #include <iterator>
 
 namespace {
@@ -17,6 +20,27 @@ std::string quoted(const std::string& path) {
 }
 
 } // namespace
+
+std::optional<std::string> findPresetFile(const claphost::PluginModule& module, const std::string& path,
+                                          std::string& error) {
+    std::error_code failure;
+    if (std::filesystem::is_regular_file(path, failure)) return path;
+    std::string indexError;
+    std::unique_ptr<claphost::PresetIndexer> indexer = claphost::PresetIndexer::create(module, indexError);
+    std::string searched;
+    if (indexer && indexer->init()) {
+        for (const claphost::PresetIndexer::Location& location : indexer->locations()) {
+            if (location.kind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || !location.location) continue;
+            const std::filesystem::path candidate = std::filesystem::path(*location.location) / path;
+            if (std::filesystem::is_regular_file(candidate, failure)) return candidate.string();
+            searched += (searched.empty() ? " " : ", ") + quoted(*location.location);
+        }
+    }
+    error = "no preset file " + quoted(path) +
+            (searched.empty() ? ", and the plug-in declares no preset folder to look in"
+                              : ", neither here nor in the plug-in's preset folder" + searched);
+    return std::nullopt;
+}
 
 bool loadPluginPreset(claphost::PluginInstance& instance, const std::string& path, std::string& error) {
     const size_t reportsBefore = instance.host().presetReports().size();

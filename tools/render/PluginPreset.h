@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/claphost/PluginInstance.h"
+#include "tools/claphost/PluginModule.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,14 @@
 // The product's current binary preset: signature, version, value count, then the values.
 inline constexpr char kPresetSignature[4] = {'Q', 'L', '2', 'm'};
 inline constexpr int32_t kPresetVersion = 2;
+
+// The file --preset names: the path itself when it names a file, otherwise the same relative path below one
+// of the preset folders the module's preset-discovery provider declares, so that a factory preset can be
+// named by its place in the factory tree ("_Best of/Liquid Sweep.qvp"). Nothing, with an error saying where
+// it looked, when neither holds it. Main thread, after an instance exists (the plug-in unpacks its factory
+// presets when it starts).
+std::optional<std::string> findPresetFile(const claphost::PluginModule& module, const std::string& path,
+                                          std::string& error);
 
 // Loads the file through the preset-load extension. False with an error carrying the message the plug-in
 // reported to the host, or saying that it has no such extension. Main thread.

@@ -137,8 +137,10 @@ const OptionSpec kOptions[] = {
          o.tempo = *tempo;
          return std::string();
      }},
-    {"--preset", "FILE", "load a preset file (binary or text) through the plug-in before the --set values",
-     "--preset \"Wide Sweep.qvp\"",
+    {"--preset", "FILE",
+     "load a preset file (binary or text) through the plug-in before the --set values; a path that names no "
+     "file is looked up in the plug-in's preset folder",
+     "--preset \"_Best of/Liquid Sweep.qvp\"",
      [](RenderOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--preset takes a file name");
          o.presetPath = v;

@@ -91,7 +91,9 @@ bool RenderSession::applySettings(std::string& error) {
 
 bool RenderSession::loadPreset(std::string& error) {
     if (options_.presetPath.empty()) return true;
-    const bool loaded = loadPluginPreset(*instance_, options_.presetPath, error);
+    const std::optional<std::string> path = findPresetFile(*module_, options_.presetPath, error);
+    if (!path) return false;
+    const bool loaded = loadPluginPreset(*instance_, *path, error);
     pumpMainThread();
     return loaded;
 }
