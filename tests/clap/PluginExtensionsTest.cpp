@@ -1,6 +1,7 @@
 // The plug-in's port, parameter, latency, tail and state extensions, read through the CLAP ABI.
 #include "ClapTestSupport.h"
 #include "ProcessRig.h"
+#include "persistence/FactoryArchive.h"
 #include "platform/Files.h"
 #include "platform/StandardFolders.h"
 #include "product/LumenorPlugin.h"
@@ -400,6 +401,19 @@ TEST(PluginPresetLoad, APresetFileLoadsAndTheHostHearsOfIt) {
     const AbstractPluginParameter& freq = reference.filters.typedSet(0)->freq;
     EXPECT_EQ(plugin.instance->paramValue(static_cast<clap_id>(freq.id())),
               std::optional<double>(freq.minimum() + 0.3f * (freq.maximum() - freq.minimum())));
+}
+
+TEST(PluginPresetLoad, AFreshInstanceWithTheFactoryContentReportsEveryDefaultAfterActivation) {
+    // The factory content is what a first start unpacks; its "Default Setting" is applied on activation.
+    restoreFactoryPresets(FactoryArchive::embedded(), productDataFolder(), defaultPresetFolder(), false);
+    ASSERT_TRUE(fileExists(joinPath(defaultPresetFolder(), "Default Setting.qvp")));
+    claptest::LoadedPlugin fresh;
+    ASSERT_TRUE(fresh.instance);
+    ASSERT_TRUE(fresh.instance->activate(48000.0, 1, 512));
+    for (uint32_t index = 0; index < fresh.instance->paramCount(); ++index) {
+        const clap_param_info_t info = *fresh.instance->paramInfo(index);
+        EXPECT_EQ(fresh.instance->paramValue(info.id), std::optional<double>(info.default_value)) << info.name;
+    }
 }
 
 TEST(PluginPresetLoad, TheUsersDefaultPresetArrivesOnActivationNotAtCreation) {
