@@ -7,10 +7,11 @@
 #include "tools/claphost/PluginModule.h"
 #include "tools/claphost/WindowsPath.h"
 
+#include "tests/platform/PlatformTestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <thread>
@@ -271,16 +272,15 @@ TEST(ClapHost, ThreadCheckFollowsTheThreadsAndCountsForbiddenCalls) {
 }
 
 TEST(ClapHostModule, ExplainsWhyAFileDoesNotLoad) {
-    std::filesystem::path notALibrary = std::filesystem::temp_directory_path() / "lumenor-not-a-plugin.clap";
+    PlatformTestFolder folder;
+    const std::string notALibrary = folder.path() + "lumenor-not-a-plugin.clap";
     std::ofstream(notALibrary) << "this is text, not a shared library\n";
-    const std::string paths[] = {(std::filesystem::temp_directory_path() / "lumenor-missing.clap").string(),
-                                 notALibrary.string()};
+    const std::string paths[] = {folder.path() + "lumenor-missing.clap", notALibrary};
     for (const std::string& path : paths) {
         std::string error;
         EXPECT_EQ(claphost::PluginModule::load(path, error), nullptr) << path;
         EXPECT_NE(error.find("lumenor-"), std::string::npos) << "the error names the file: " << error;
     }
-    std::filesystem::remove(notALibrary);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // is read by the small PE reader, which is itself checked on hand-made images.
 #include "ClapTestSupport.h"
 #include "PeExportTable.h"
+#include "tests/platform/PlatformTestFolder.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,8 +23,9 @@ bool isElfImage(const std::vector<uint8_t>& bytes) {
 
 // The dynamic symbols the library defines, as nm lists them ("address type name" per line).
 testing::AssertionResult definedDynamicSymbols(const std::string& path, std::vector<std::string>& names) {
-    std::filesystem::path listing = std::filesystem::temp_directory_path() / "lumenor-exports.txt";
-    std::string command = "nm -D --defined-only '" + path + "' > '" + listing.string() + "' 2>&1";
+    PlatformTestFolder folder;
+    const std::string listing = folder.path() + "exports.txt";
+    std::string command = "nm -D --defined-only '" + path + "' > '" + listing + "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream file(listing);
     std::string line, output;
@@ -35,7 +36,6 @@ testing::AssertionResult definedDynamicSymbols(const std::string& path, std::vec
         if (words.size() == 3) names.push_back(words[2]);
     }
     file.close();
-    std::filesystem::remove(listing);
     if (status != 0) return testing::AssertionFailure() << "'" << command << "' failed:\n" << output;
     return testing::AssertionSuccess();
 }

@@ -5,11 +5,11 @@
 #include "tools/render/Spectrum.h"
 
 #include "RendererTestSupport.h"
+#include "platform/PlatformTestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,17 +41,17 @@ AudioData whiteNoise(double seconds, float amplitude = 0.25f, unsigned seed = 1)
 
 // Renders input through the plug-in with the given arguments (--set, --note, …).
 AudioData render(const AudioData& input, std::vector<std::string> arguments) {
-    static int files = 0;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("lumenor-end-to-end-" + std::to_string(++files) + ".wav");
+    // A folder of this process's own: tests run in parallel processes, and a shared name let one test
+    // render another's input.
+    PlatformTestFolder folder;
+    const std::string path = folder.path() + "input.wav";
     std::string error;
-    EXPECT_TRUE(writeSoundFile(path.string(), input, error)) << error;
-    arguments.insert(arguments.begin(), {"--input", path.string(), "--block", "256"});
+    EXPECT_TRUE(writeSoundFile(path, input, error)) << error;
+    arguments.insert(arguments.begin(), {"--input", path, "--block", "256"});
     RenderSession session(rendertest::optionsFor(arguments));
     const bool ok = session.prepareInput(error) && session.loadPlugin(error) &&
                     session.applySettings(error) && session.render(error);
     EXPECT_TRUE(ok) << error;
-    std::filesystem::remove(path);
     return session.result().output;
 }
 
