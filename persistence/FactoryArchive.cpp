@@ -2,6 +2,7 @@
 // are left, so damaged or hostile bytes can neither be read past nor steer a write outside the destination.
 #include "persistence/FactoryArchive.h"
 
+#include "parameters/ValueText.h"
 #include "platform/Files.h"
 #include "platform/Resources.h"
 
@@ -18,17 +19,6 @@ std::int32_t int32At(const std::uint8_t* bytes) {
         static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return static_cast<std::int32_t>(value);
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
 }
 
 // Names become UTF-16 at the operating system on Windows, where malformed UTF-8 has no faithful form.
@@ -175,7 +165,7 @@ bool FactoryArchive::extractFolder(std::string_view name, const std::string& des
     for (;;) {
         Record record;
         if (cursor.next(record) != RecordCursor::Step::Record) return false;
-        if (record.isFolder() && sameIgnoringCase(record.name, name))
+        if (record.isFolder() && ValueText::equalsIgnoreCase(record.name, name))
             return Extraction(overwrite).folder(record.content, destination, 0);
     }
 }
@@ -194,9 +184,10 @@ bool FactoryArchive::isSafeName(std::string_view name) {
     const std::string_view stem = name.substr(0, name.find('.'));
     static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
     for (const std::string_view device : kDevices)
-        if (sameIgnoringCase(stem, device)) return false;
+        if (ValueText::equalsIgnoreCase(stem, device)) return false;
     if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
-        (sameIgnoringCase(stem.substr(0, 3), "COM") || sameIgnoringCase(stem.substr(0, 3), "LPT")))
+        (ValueText::equalsIgnoreCase(stem.substr(0, 3), "COM") ||
+         ValueText::equalsIgnoreCase(stem.substr(0, 3), "LPT")))
         return false;
     return true;
 }
