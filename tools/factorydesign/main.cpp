@@ -1,38 +1,15 @@
 // lumenor-factorydesign: writes the factory preset tree (resources/factory) from the designs in
 // tools/factorydesign/designs, or with --check reports where the tree differs from them.
 #include "tools/factorydesign/FactoryDesign.h"
+#include "tools/factorypack/UserFolderIsolation.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
+#include <memory>
 #include <string>
 
 namespace {
-
-// An instance reads the user's settings and preset folders; the designs must not depend on them.
-class PrivateUserFolders {
-public:
-    PrivateUserFolders() {
-        std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lumenor-factorydesign-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(folder_);
-        const std::string base = folder_.string();
-        setenv("HOME", base.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (base + "/machine").c_str(), 1);
-        setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-    }
-    ~PrivateUserFolders() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 int usage() {
     std::cerr << "usage: lumenor-factorydesign DESIGN-FOLDER FACTORY-FOLDER [--check]\n"
@@ -49,10 +26,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[2];
     const bool check = argc == 4;
 
-    const PrivateUserFolders folders;
+    // An instance reads the user's settings and preset folders; the designs must not depend on them.
+    std::string error;
+    const std::unique_ptr<UserFolderIsolation> isolation = UserFolderIsolation::create(error);
+    if (!isolation) {
+        std::cerr << error << '\n';
+        return 1;
+    }
     std::vector<factorydesign::Design> designs;
     std::map<std::string, std::string> files;
-    std::string error;
     LumenorPlugin plugin;
     if (!factorydesign::readDesignFolder(designFolder, designs, error) ||
         !factorydesign::factoryFiles(plugin, designs, files, error)) {

@@ -1,6 +1,6 @@
-// A plug-in instance reads and writes per-user settings and folders; while the packer runs they point into
-// a temporary folder of its own, removed when the isolation ends, so building never touches the builder's
-// files.
+// A plug-in instance reads and writes per-user settings and folders; while a factory tool runs they point
+// into a temporary folder of its own, removed when the isolation ends, so building never touches the
+// builder's files.
 #pragma once
 
 #include <memory>
