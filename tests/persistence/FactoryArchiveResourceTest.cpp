@@ -88,7 +88,7 @@ TEST(FactoryArchiveResource, UnpacksOneBinaryPresetPerTextPresetWithTheSameValue
     const Names sources = filesBelow(kSource + kFactoryPresetsFolder);
     PlatformTestFolder temp;
     const std::string unpacked = temp.path() + "Presets" + kPathSeparator;
-    if (sources.empty()) GTEST_SKIP() << "no factory presets in " << kSource;
+    ASSERT_FALSE(sources.empty()) << "no factory presets in " << kSource;
     ASSERT_TRUE(FactoryArchive::embedded().extractFolder(kFactoryPresetsFolder, unpacked, false));
     ASSERT_EQ(filesBelow(unpacked), sources);
 
@@ -122,7 +122,7 @@ TEST(FactoryArchiveResource, UnpacksOneBinarySectionPresetPerTextSectionPreset) 
     const Names sources = filesBelow(kSource + kApplicationDataFolder);
     PlatformTestFolder temp;
     const std::string unpacked = temp.path() + "Data" + kPathSeparator;
-    if (sources.empty()) GTEST_SKIP() << "no factory section presets in " << kSource;
+    ASSERT_FALSE(sources.empty()) << "no factory section presets in " << kSource;
     ASSERT_TRUE(FactoryArchive::embedded().extractFolder(kApplicationDataFolder, unpacked, false));
     ASSERT_EQ(filesBelow(unpacked), sources);
 
