@@ -1,5 +1,6 @@
-// The suite never sees the user's own settings, presets or folders: before any test runs, the folders
-// the product derives its locations from point into a fresh temporary folder, removed at exit.
+// The test suite and the fuzz targets never see the user's own settings, presets or folders: before any
+// test or input runs, the folders the product derives its locations from point into a fresh temporary
+// folder, removed at exit.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
