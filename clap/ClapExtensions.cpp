@@ -35,7 +35,7 @@ bool audioPortsGet(const clap_plugin_t* plugin, uint32_t index, bool isInput, cl
         const auto& port = ports[index];
         info->id = port.id;
         copyName(info->name, sizeof info->name, port.name);
-        info->flags = port.flags;
+        info->flags = port.flags | CLAP_AUDIO_PORT_SUPPORTS_64BITS;
         info->channel_count = port.channelCount;
         info->port_type = port.portType;
         return true;
@@ -43,7 +43,7 @@ bool audioPortsGet(const clap_plugin_t* plugin, uint32_t index, bool isInput, cl
     if (index != 0) return false;
     info->id = 0;
     copyName(info->name, sizeof info->name, "Main Out");
-    info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+    info->flags = CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS;
     info->channel_count = uint32_t(layout.channelCount);
     info->port_type = layout.portType;
     return true;

@@ -12,7 +12,14 @@
 
 namespace {
 
-// Whether every sample is zero (either sign); stops at the first one that is not. Four samples per test.
+// Whether every sample is zero (either sign); stops at the first one that is not.
+bool isAllZero(const double* samples, uint32_t frames) {
+    for (uint32_t i = 0; i < frames; ++i)
+        if (samples[i] != 0.0) return false;
+    return true;
+}
+
+// The same, four samples per test.
 bool isAllZero(const float* samples, uint32_t frames) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     uint32_t i = 0;
@@ -168,7 +175,10 @@ bool ClapPluginAdapter::activate(double sampleRate, uint32_t /*minFrames*/, uint
     if (!std::isfinite(rate) || rate <= 0.0f) rate = model_->sampleRate();
     if (std::fabs(rate - model_->sampleRate()) > kRateTolerance) model_->sampleRateChanged(rate);
     processor_->environment().setSampleRate(rate);
-    zeroBuffer_.assign(std::max(maxFrames, kMinimumZeroFrames), 0.0f);
+    scratchFrames_ = std::max(maxFrames, kMinimumZeroFrames);
+    zeroBuffer_.assign(scratchFrames_, 0.0f);
+    // One scratch channel per input slot and per output channel, for hosts that pass double precision.
+    scratch_.assign(size_t(scratchFrames_) * (kMaxInputChannels + kMaxOutputChannels), 0.0f);
     model_->activating();
     active_ = true;
     return true;
@@ -198,58 +208,76 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     if (!active_) {
         // A host calling too early still gets every output sample written.
         for (uint32_t b = 0; process->audio_outputs && b < process->audio_outputs_count; ++b)
-            for (uint32_t c = 0;
-                 process->audio_outputs[b].data32 && c < process->audio_outputs[b].channel_count; ++c)
-                if (process->audio_outputs[b].data32[c])
-                    std::fill_n(process->audio_outputs[b].data32[c], frames, 0.0f);
+            clearChannels(process->audio_outputs[b], 0, frames);
         return CLAP_PROCESS_CONTINUE;
     }
 
-    // Inputs: Main In then Sidechain In; whatever the host does not give reads from the zero buffer.
+    // Inputs: Main In then Sidechain In; whatever the host does not give reads from the zero buffer. A host
+    // that passes double precision gets its samples converted piece by piece through the scratch buffers.
     const float* inputs[kMaxInputChannels];
+    const double* wideInputs[kMaxInputChannels];
     float* outputs[kMaxOutputChannels];
+    double* wideOutputs[kMaxOutputChannels];
     const int inputCount = std::min(processor_->inputCount(), kMaxInputChannels);
     bool inputSilent = true;
-    bool usesZeroBuffer = false;
-    for (int slot = 0; slot < inputCount; ++slot)
+    bool usesScratch = false;
+    for (int slot = 0; slot < inputCount; ++slot) {
         inputs[slot] = nullptr;
+        wideInputs[slot] = nullptr;
+    }
     for (size_t port = 0; port < inputPorts_.size(); ++port) {
         if (!process->audio_inputs || port >= process->audio_inputs_count) break;
         const clap_audio_buffer_t& buffer = process->audio_inputs[port];
+        if (!buffer.data32 && !buffer.data64) continue;
         const uint32_t channels = std::min(buffer.channel_count, inputPorts_[port].channelCount);
-        for (uint32_t i = 0; i < channels && buffer.data32; ++i) {
+        for (uint32_t i = 0; i < channels; ++i) {
             const int slot = int(port) * channelsPerPort_ + int(i);
-            if (slot >= inputCount || !buffer.data32[i]) continue;
-            inputs[slot] = buffer.data32[i];
+            if (slot >= inputCount) continue;
             const bool constant = i < 64 && (buffer.constant_mask & (uint64_t(1) << i));
-            // Many hosts never flag silence: an unflagged buffer of zeros counts as silent too.
-            if (inputSilent &&
-                !(constant ? frames == 0 || inputs[slot][0] == 0.0f : isAllZero(inputs[slot], frames)))
-                inputSilent = false;
+            bool silent = true;
+            if (buffer.data32 && buffer.data32[i]) {
+                inputs[slot] = buffer.data32[i];
+                // Many hosts never flag silence: an unflagged buffer of zeros counts as silent too.
+                silent = constant ? frames == 0 || inputs[slot][0] == 0.0f : isAllZero(inputs[slot], frames);
+            } else if (!buffer.data32 && buffer.data64 && buffer.data64[i]) {
+                wideInputs[slot] = buffer.data64[i];
+                inputs[slot] = scratchChannel(slot);
+                usesScratch = true;
+                silent = constant ? frames == 0 || wideInputs[slot][0] == 0.0 : isAllZero(wideInputs[slot], frames);
+            } else {
+                continue;
+            }
+            inputSilent = inputSilent && silent;
         }
     }
     for (int slot = 0; slot < inputCount; ++slot)
         if (!inputs[slot]) {
             inputs[slot] = zeroBuffer_.data();
-            usesZeroBuffer = true;
+            usesScratch = true;
         }
 
     int outputCount = 0;
     clap_audio_buffer_t* outputBuffer =
         (process->audio_outputs && process->audio_outputs_count > 0) ? &process->audio_outputs[0] : nullptr;
-    if (outputBuffer && outputBuffer->data32) {
+    if (outputBuffer && (outputBuffer->data32 || outputBuffer->data64)) {
         const int hostChannels = int(std::min<uint32_t>(outputBuffer->channel_count, kMaxOutputChannels));
         outputCount = std::min(hostChannels, processor_->outputCount());
-        for (int c = 0; c < outputCount; ++c)
-            outputs[c] = outputBuffer->data32[c];
+        for (int c = 0; c < outputCount; ++c) {
+            if (outputBuffer->data32) {
+                outputs[c] = outputBuffer->data32[c];
+                wideOutputs[c] = nullptr;
+            } else {
+                wideOutputs[c] = outputBuffer->data64[c];
+                outputs[c] = wideOutputs[c] ? scratchChannel(kMaxInputChannels + c) : nullptr;
+                usesScratch = true;
+            }
+        }
         for (int c = 0; c < outputCount; ++c)
             if (!outputs[c]) outputCount = c; // a missing channel pointer ends the usable channels
         // Channels the processor does not feed still get every sample written.
-        for (uint32_t c = uint32_t(outputCount); c < outputBuffer->channel_count; ++c)
-            if (outputBuffer->data32[c]) std::fill_n(outputBuffer->data32[c], frames, 0.0f);
+        clearChannels(*outputBuffer, uint32_t(outputCount), frames);
     }
     // With no output buffer the processor still runs, so its state follows the host's timeline.
-    float* const* outputArray = outputs;
 
     // Transport.
     float tempo = 120.0f;
@@ -263,8 +291,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     }
     processor_->setTransport(tempo, beats, process->steady_time, playing);
 
-    // Sub-blocks end at parameter changes, and never run past the zero buffer when it is in use.
-    const uint32_t zeroLimit = usesZeroBuffer ? uint32_t(zeroBuffer_.size()) : frames;
+    // Sub-blocks end at parameter changes, and never run past the zero and scratch buffers when in use.
+    const uint32_t pieceLimit = usesScratch ? scratchFrames_ : frames;
     subBlockStart_ = 0;
     eventReadIndex_ = 0;
     uint32_t silentStatus = GenericPluginProcessor::kOutputSilent;
@@ -272,15 +300,28 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
     while (start < frames || (start == 0 && frames == 0)) {
         subBlockStart_ = start;
         uint32_t end = translateEvents(process->in_events, frames);
-        end = std::min(end, start + zeroLimit);
+        end = std::min(end, start + pieceLimit);
+        const uint32_t length = end - start;
         uint32_t status = inputSilent ? GenericPluginProcessor::kInputSilent : 0;
         const float* pieceInputs[kMaxInputChannels];
         float* pieceOutputs[kMaxOutputChannels];
-        for (int slot = 0; slot < inputCount; ++slot)
-            pieceInputs[slot] = inputs[slot] == zeroBuffer_.data() ? inputs[slot] : inputs[slot] + start;
+        for (int slot = 0; slot < inputCount; ++slot) {
+            if (wideInputs[slot]) {
+                float* scratch = scratchChannel(slot);
+                for (uint32_t i = 0; i < length; ++i)
+                    scratch[i] = static_cast<float>(wideInputs[slot][start + i]);
+                pieceInputs[slot] = scratch;
+            } else {
+                pieceInputs[slot] = inputs[slot] == zeroBuffer_.data() ? inputs[slot] : inputs[slot] + start;
+            }
+        }
         for (int c = 0; c < outputCount; ++c)
-            pieceOutputs[c] = outputArray[c] + start;
-        processor_->process(pieceInputs, inputCount, pieceOutputs, outputCount, int(end - start), status);
+            pieceOutputs[c] = wideOutputs[c] ? outputs[c] : outputs[c] + start;
+        processor_->process(pieceInputs, inputCount, pieceOutputs, outputCount, int(length), status);
+        for (int c = 0; c < outputCount; ++c)
+            if (wideOutputs[c])
+                for (uint32_t i = 0; i < length; ++i)
+                    wideOutputs[c][start + i] = pieceOutputs[c][i];
         silentStatus &= status;
         if (frames == 0) break;
         start = end;
@@ -292,6 +333,20 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
 
     drainOutgoing(process->out_events);
     return CLAP_PROCESS_CONTINUE;
+}
+
+float* ClapPluginAdapter::scratchChannel(int index) {
+    return scratch_.data() + size_t(index) * scratchFrames_;
+}
+
+void ClapPluginAdapter::clearChannels(const clap_audio_buffer_t& buffer, uint32_t first, uint32_t frames) {
+    for (uint32_t c = first; c < buffer.channel_count; ++c) {
+        if (buffer.data32) {
+            if (buffer.data32[c]) std::fill_n(buffer.data32[c], frames, 0.0f);
+        } else if (buffer.data64 && buffer.data64[c]) {
+            std::fill_n(buffer.data64[c], frames, 0.0);
+        }
+    }
 }
 
 uint32_t ClapPluginAdapter::translateEvents(const clap_input_events_t* events, uint32_t blockEnd) {
@@ -399,6 +454,8 @@ void ClapPluginAdapter::beginEdit(int index) {
 void ClapPluginAdapter::endEdit(int index) {
     pushGesture(CLAP_EVENT_PARAM_GESTURE_END, index);
     requestFlush();
+    // A finished edit is a change of the project, also for hosts that do not watch parameter events.
+    if (hostState_ && hostState_->mark_dirty) hostState_->mark_dirty(host_);
 }
 
 void ClapPluginAdapter::sendMidiToProcessor(const MidiMessage& message) {
@@ -444,17 +501,31 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream) {
         if (bytes.size() + uint64_t(result) > kMaximumStateBytes) return false;
         bytes.insert(bytes.end(), chunk, chunk + result);
     }
+    const int count = model_->parameterCount();
+    std::vector<float> before(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        before[static_cast<size_t>(i)] = model_->parameterValue(i);
     if (!model_->loadHostState(bytes)) return false;
-    // The restore came from the host, so the model reports nothing itself: copy every value to the
-    // processor as a jump, and tell the host its view of the values is stale.
-    parametersChanged(-2);
+    bool valuesChanged = false;
+    for (int i = 0; i < count && !valuesChanged; ++i)
+        valuesChanged = model_->parameterValue(i) != before[static_cast<size_t>(i)];
+    // The restore came from the host, so the model reports nothing itself: every value reaches the
+    // processor as a jump. The host hears of values only when some changed (a session that opens must
+    // stay unmodified), and a state load never marks its project dirty.
+    {
+        std::lock_guard<std::recursive_mutex> guard(adapterLock_);
+        copyParametersToProcessor(-2);
+        if (valuesChanged && hostParams_ && hostParams_->rescan)
+            hostParams_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
+    }
+    requestFlush();
     return true;
 }
 
 bool ClapPluginAdapter::loadPresetFromLocation(uint32_t locationKind, const char* location,
                                                const char* loadKey) {
     if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || !location) return false;
-    const ErrorResult result = model_->loadPresetFile(location);
+    const ErrorResult result = model_->loadPresetFile(location, GenericPlugin::PresetOrigin::Host);
     if (hostPresetLoad_) {
         if (result.errorCode() == 0) {
             if (hostPresetLoad_->loaded) hostPresetLoad_->loaded(host_, locationKind, location, nullptr);
@@ -479,7 +550,13 @@ void ClapPluginAdapter::projectLocationChanged() {
 }
 
 void ClapPluginAdapter::presetChanged(int flag) {
-    if (flag == 0 && hostParams_) requestFlush();
+    if (flag == 0 && hostParams_) {
+        // A preset chosen inside the plug-in: the host's preset browser shows it too.
+        const std::string& path = model_->presetRecord().path;
+        if (hostPresetLoad_ && hostPresetLoad_->loaded && !path.empty())
+            hostPresetLoad_->loaded(host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str(), nullptr);
+        requestFlush();
+    }
     if (hostState_ && hostState_->mark_dirty) hostState_->mark_dirty(host_);
 }
 

@@ -87,6 +87,10 @@ private:
     void pushGesture(uint16_t type, int index);
     void drainOutgoing(const clap_output_events_t* out);
     void requestFlush() const;
+    // Scratch channel: input slots first, then kMaxInputChannels + output channel.
+    float* scratchChannel(int index);
+    // Writes zeros into channels first… of a host buffer, whichever precision it has.
+    static void clearChannels(const clap_audio_buffer_t& buffer, uint32_t first, uint32_t frames);
 
     template <typename T> const T* hostExtension(const char* id) const {
         if (!host_ || !host_->get_extension) return nullptr;
@@ -115,6 +119,8 @@ private:
     bool initialised_ = false;
     int tailSamples_ = -1;
     std::vector<float> zeroBuffer_;
+    std::vector<float> scratch_;
+    uint32_t scratchFrames_ = 0;
     uint32_t eventReadIndex_ = 0;
     uint32_t subBlockStart_ = 0;
     LockFreeQueue<clap_event_param_value_t> outgoing_;

@@ -72,7 +72,8 @@ public:
         model_.preset_.name = name;
         model_.preset_.path = model_.findPresetPath(name);
         model_.notifyListener(PresetChangedNotification, 0);
-        if (model_.adapter_) model_.adapter_->presetChanged(1);
+        // Pasted text is a preset chosen inside the plug-in; a file load reports once, when it ends.
+        if (model_.adapter_ && !model_.loadingPresetFile_) model_.adapter_->presetChanged(0);
     }
 
 private:
@@ -135,7 +136,7 @@ IPresetInstance& GenericPlugin::presetInstance() {
     return *presetTarget_;
 }
 
-ErrorResult GenericPlugin::loadPresetFile(const std::string& path) {
+ErrorResult GenericPlugin::loadPresetFile(const std::string& path, PresetOrigin origin) {
     hostConfigured_.store(true, std::memory_order_relaxed);
     const std::vector<int> kept = interfaceParameters();
     std::vector<float> keptValues;
@@ -146,9 +147,11 @@ ErrorResult GenericPlugin::loadPresetFile(const std::string& path) {
     // A new preset is a new sound: the processor takes its values at once instead of gliding to them.
     requestParameterJump();
     BinaryFileReader reader(path);
+    loadingPresetFile_ = true;
     ErrorResult result = reader.isOpen()
                              ? loadPresetData(reader)
                              : ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
+    loadingPresetFile_ = false;
     if (loadingDefault_)
         loadInterfaceDefaults();
     else
@@ -161,7 +164,8 @@ ErrorResult GenericPlugin::loadPresetFile(const std::string& path) {
         preset_.path = path;
         setPresetModified(false);
         notifyListener(PresetChangedNotification, 0);
-        if (adapter_) adapter_->presetChanged(1);
+        if (adapter_ && origin != PresetOrigin::StartUp)
+            adapter_->presetChanged(origin == PresetOrigin::Plugin ? 0 : 1);
     }
     return result;
 }

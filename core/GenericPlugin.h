@@ -80,6 +80,7 @@ public:
         ProgramChangeEvent = 1,      // bank × 256 + program
         ParameterChangedEvent = 2,   // the id
         ControllerActivityEvent = 3, // the controller number
+        LinkChangedEvent = 4,        // the id of a parameter whose links must follow it
     };
 
     // What was loaded last, as the editor shows it.
@@ -120,10 +121,14 @@ public:
         return {};
     }
     virtual std::string defaultPresetName() const { return "Default Setting"; }
+    // Who asked for a preset load decides whom the model tells: a load made inside the plug-in (stepping,
+    // program changes, the editor) is reported to the host's preset browser; the host knows of its own
+    // loads; the start-up default is the instance's initial state, not a change of the project.
+    enum class PresetOrigin { Plugin, Host, StartUp };
     // Main thread: loads a preset file into the instance inside one change batch, keeping the interface
     // parameters, and on success makes it the current preset, unmodified. A failed load leaves the
     // current preset as it was.
-    ErrorResult loadPresetFile(const std::string& path);
+    ErrorResult loadPresetFile(const std::string& path, PresetOrigin origin = PresetOrigin::Plugin);
     // Main thread: reads one preset's data; the generic model knows no preset format.
     virtual ErrorResult loadPresetData(BinaryDataReader& reader);
     // The model as preset loaders and savers see it.
@@ -224,6 +229,7 @@ public:
     const CompareStates& compareStates() const { return *compareStates_; }
 
 protected:
+    bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
     // Main thread: one deferred event.
     virtual void mainThreadEvent(int32_t kind, int64_t value);
     // Main thread: a parameter snapshot has been applied.
@@ -234,7 +240,6 @@ private:
     class SettingsTarget;
     class PresetTarget;
 
-    bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
     void reportToShell(int index);
     std::string automaticInstanceName(int number) const;
     void applyInstanceName(std::string name, bool automatic);
@@ -255,6 +260,7 @@ private:
     std::map<std::string, std::string> settings_;
     int perTrackIndex_ = -1;
     bool loadingDefault_ = false;
+    bool loadingPresetFile_ = false; // a text preset read from a file reports through the file load
     std::atomic<bool> hostConfigured_{false};
     std::unique_ptr<PresetTarget> presetTarget_;
 

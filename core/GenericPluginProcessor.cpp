@@ -254,8 +254,10 @@ void GenericPluginProcessor::parameterApplied(int index) {
     for (auto& ch : channels_)
         ch->parameterChanged(index);
     if (index == midiStateParameter_) {
+        const int previous = midiState_;
         midiState_ = int(std::lround(parameterValue(index)));
-        if (midiState_ == int(MidiState::Disabled)) allNotesOff();
+        // Held notes are released when MIDI is switched off, not again on every later apply.
+        if (midiState_ == int(MidiState::Disabled) && previous != midiState_) allNotesOff();
     }
 }
 

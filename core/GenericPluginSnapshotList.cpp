@@ -44,10 +44,10 @@ bool GenericPlugin::SnapshotList::restore(int index) {
     model_.preset_ = snapshot.preset;
     // After the parameters: setting them marked the preset modified.
     model_.setPresetModified(snapshot.presetModified);
-    if (presetDiffers) {
-        model_.notifyListener(PresetChangedNotification, 0);
-        if (model_.adapter_) model_.adapter_->presetChanged(1);
-    }
+    if (presetDiffers) model_.notifyListener(PresetChangedNotification, 0);
+    // An undo or A/B switch is a change of the project; the host's preset browser follows when it
+    // brought another preset back.
+    if (model_.adapter_) model_.adapter_->presetChanged(presetDiffers ? 0 : 1);
 
     model_.instanceData_ = snapshot.instanceData;
     model_.notifyListener(InstanceDataChangedNotification, 0);

@@ -58,11 +58,13 @@ public:
         GenericPluginProcessor::process(inputs, inputCount, outputs, outputCount, frames, status);
     }
     void decodeMidi(const MidiMessage& message) override { midi.push_back(message); }
+    void allNotesOff() override { ++notesReleased; }
     void useMidiState(int index) { setMidiStateParameter(index); }
 
     TestParameters parameters{this};
     std::vector<Call> calls;
     std::vector<MidiMessage> midi;
+    int notesReleased = 0;
 };
 
 class TestFactory : public PluginInstanceFactory {
@@ -241,6 +243,22 @@ TEST_F(AdapterTest, ReceiveMidiDisabledKeepsHostMidiOut) {
         run(32, events.clapEvents());
         EXPECT_EQ(processor().midi.size(), state == 0.0f ? 1u : 0u) << "state " << state;
     }
+}
+
+TEST_F(AdapterTest, SwitchingMidiOffReleasesHeldNotesOnceNotOnEveryApply) {
+    processor().useMidiState(0);
+    adapter->performEdit(0, 1.0f); // Disabled
+    run(32);
+    EXPECT_EQ(processor().notesReleased, 1);
+    // Every value applied again, Receive MIDI's unchanged one included.
+    processor().queueAllParameters();
+    run(32);
+    EXPECT_EQ(processor().notesReleased, 1);
+    adapter->performEdit(0, 0.0f);
+    run(32);
+    adapter->performEdit(0, 1.0f);
+    run(32);
+    EXPECT_EQ(processor().notesReleased, 2);
 }
 
 TEST_F(AdapterTest, SilentConstantInputGivesConstantOutputMask) {

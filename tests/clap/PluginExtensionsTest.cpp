@@ -38,9 +38,11 @@ struct PortExpectation {
 };
 
 void expectPorts(const claphost::PluginInstance& instance, uint32_t channels, const char* portType) {
-    const PortExpectation ports[] = {{true, 0, 0, "Main In", CLAP_AUDIO_PORT_IS_MAIN},
-                                     {true, 1, 1, "Sidechain In", 0},
-                                     {false, 0, 0, "Main Out", CLAP_AUDIO_PORT_IS_MAIN}};
+    // Every port takes double precision too; none prefers it.
+    const uint32_t wide = CLAP_AUDIO_PORT_SUPPORTS_64BITS;
+    const PortExpectation ports[] = {{true, 0, 0, "Main In", CLAP_AUDIO_PORT_IS_MAIN | wide},
+                                     {true, 1, 1, "Sidechain In", wide},
+                                     {false, 0, 0, "Main Out", CLAP_AUDIO_PORT_IS_MAIN | wide}};
     EXPECT_EQ(instance.audioPortCount(true), 2u);
     EXPECT_EQ(instance.audioPortCount(false), 1u);
     for (const PortExpectation& expected : ports) {

@@ -269,7 +269,9 @@ TEST_F(UndoHistoryTest, ARestoreBringsBackPresetDataAndSettingsAndSaysSo) {
         EXPECT_EQ(instance.settingsMap().at("Colour"), "Blue");
         EXPECT_EQ(instance.instanceData(), (std::vector<std::uint8_t>{1, 2, 3}));
         EXPECT_EQ(listener.count(GenericPlugin::PresetChangedNotification), c.presetNotified ? 1 : 0);
-        EXPECT_EQ(adapter.presetFlags.size(), c.presetNotified ? 1u : 0u);
+        // Every restore changes the project; only one that brings another preset back tells the host's
+        // preset browser (flag 0).
+        EXPECT_EQ(adapter.presetFlags, std::vector<int>{c.presetNotified ? 0 : 1});
         EXPECT_EQ(listener.count(GenericPlugin::InstanceDataChangedNotification), 1);
         EXPECT_EQ(listener.count(GenericPlugin::SettingsChangedNotification), 1);
 

@@ -77,6 +77,7 @@ void Host::paramsRescan(const clap_host_t* host, uint32_t flags) {
     self.expectMainThread();
     std::lock_guard lock(self.mutex_);
     self.rescans_.push_back(flags);
+    self.calls_.push_back("params.rescan");
 }
 
 void Host::presetLoadError(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey,
@@ -86,6 +87,7 @@ void Host::presetLoadError(const clap_host_t* host, uint32_t kind, const char* l
     std::lock_guard lock(self.mutex_);
     self.presetReports_.push_back(
         {false, kind, location ? location : "", loadKey != nullptr, osError, message ? message : ""});
+    self.calls_.push_back("preset-load.on_error");
 }
 
 void Host::presetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey) {
@@ -93,6 +95,17 @@ void Host::presetLoaded(const clap_host_t* host, uint32_t kind, const char* loca
     self.expectMainThread();
     std::lock_guard lock(self.mutex_);
     self.presetReports_.push_back({true, kind, location ? location : "", loadKey != nullptr, 0, ""});
+    self.calls_.push_back("preset-load.loaded");
+}
+
+std::vector<std::string> Host::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+void Host::clearCalls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
 }
 
 std::vector<Host::PresetReport> Host::presetReports() const {
@@ -111,12 +124,16 @@ void Host::paramsRequestFlush(const clap_host_t* host) {
     // Any thread but the audio thread: a plug-in that is processing delivers its events itself.
     if (self.onAudioThread()) ++self.threadViolations_;
     ++self.requestFlushCount_;
+    std::lock_guard lock(self.mutex_);
+    self.calls_.push_back("params.request_flush");
 }
 
 void Host::stateMarkDirty(const clap_host_t* host) {
     Host& self = from(host);
     self.expectMainThread();
     ++self.markDirtyCount_;
+    std::lock_guard lock(self.mutex_);
+    self.calls_.push_back("state.mark_dirty");
 }
 
 void Host::latencyChanged(const clap_host_t* host) {

@@ -92,6 +92,11 @@ public:
     uint32_t requestProcessCount() const { return requestProcessCount_.load(); }
     std::vector<Timer> timers() const;
     std::vector<PresetReport> presetReports() const;
+    // The callbacks that tell the host about presets, values and the project, in the order they came:
+    // "preset-load.loaded", "preset-load.on_error", "params.rescan", "params.request_flush",
+    // "state.mark_dirty".
+    std::vector<std::string> calls() const;
+    void clearCalls();
     // Callbacks made on a thread the standard forbids for them (main-thread-only calls off the main
     // thread, request_flush on the audio thread), and timer ids unregistered that were never registered.
     uint32_t threadViolationCount() const { return threadViolations_.load(); }
@@ -132,6 +137,7 @@ private:
     std::vector<uint32_t> rescans_;
     std::vector<Timer> timers_;
     std::vector<PresetReport> presetReports_;
+    std::vector<std::string> calls_;
     clap_id nextTimerId_ = 0;
 
     std::atomic<bool> callbackRequested_{false};
