@@ -2,6 +2,7 @@
 
 #include "persistence/BinaryFileReader.h"
 #include "persistence/CollectionPresetLoader.h"
+#include "persistence/FactoryArchive.h"
 #include "persistence/PresetLoading.h"
 #include "persistence/PresetSaving.h"
 #include "persistence/SettingLocations.h"
@@ -12,15 +13,10 @@
 #include "product/LumenorPresetLoading.h"
 #include "product/LumenorShared.h"
 
-namespace {
-constexpr int kLinkCapacity = 4;
-} // namespace
-
 LumenorPlugin::LumenorPlugin()
     : ModulationMatrixPlugin(lumenorPluginInfo(), lumenorMatrixDescription()),
       LumenorParameters(static_cast<GenericParameterOwner&>(*this)),
-      linkFreq_(nullptr, "Filter Link Freq", kLinkCapacity),
-      linkPeak_(nullptr, "Filter Link Peak", kLinkCapacity) {
+      links_(*this) {
     setMatrixSlots(slots, lumenorSlotParameters(*this));
     // Removing a source or target set deletes and renumbers the slots that use it.
     setSlotEditor(&matrixController());
@@ -31,8 +27,7 @@ LumenorPlugin::LumenorPlugin()
     for (int row = 0; row < kLumenorSectionCount; ++row)
         sections_[static_cast<std::size_t>(row)] = buildSectionCollections(*this, row);
 
-    for (int i = 0; i < filters.setCount(); ++i)
-        linkChanged(filters.typedSet(i)->linked.id());
+    links_.updateAll();
     shared_->midiMap().map().changed.addHandler(this, &LumenorPlugin::controllerMapChanged);
 }
 
@@ -62,7 +57,7 @@ void LumenorPlugin::loadStartUpPreset() {
         return;
     }
     setLoadingDefault(true);
-    loadPresetFile(entry->path());
+    loadPresetFile(entry->path(), PresetOrigin::StartUp);
     setLoadingDefault(false);
 }
 
@@ -97,6 +92,11 @@ ErrorResult LumenorPlugin::stepPreset(PresetManager::Direction direction) {
     const PresetEntry* entry = shared_->presets().findByPath(presetRecord().path, direction);
     if (!entry) return ErrorResult::failure("Incorrect file permissions or corrupt preset file.");
     return loadPresetFile(entry->path());
+}
+
+ErrorResult LumenorPlugin::restoreFactoryPresets() {
+    if (shared_->restoreFactoryPresets(true)) return ErrorResult();
+    return ErrorResult::failure(kRestoreFactoryPresetsFailed);
 }
 
 void LumenorPlugin::choosePresetFolder(const std::string& folder) {
@@ -151,19 +151,21 @@ ErrorResult LumenorPlugin::resetSection(int row, int instance) {
 }
 
 void LumenorPlugin::linkChanged(int id) {
-    for (int i = 0; i < filters.setCount(); ++i) {
-        FilterParameterSet& filter = *filters.typedSet(i);
-        if (filter.linked.id() != id) continue;
-        linkFreq_.removeMember(filter.freq);
-        linkPeak_.removeMember(filter.peak);
-        if (filter.linked.typedValue()) {
-            linkFreq_.addMember(filter.freq);
-            linkPeak_.addMember(filter.peak);
-        }
-    }
+    bool linkSwitch = false;
+    for (int i = 0; i < filters.setCount() && !linkSwitch; ++i)
+        linkSwitch = filters.typedSet(i)->linked.id() == id;
+    if (!linkSwitch) return;
+    if (onMainThread())
+        links_.linkSwitchChanged(id);
+    else
+        postToMainThread(LinkChangedEvent, id);
 }
 
 void LumenorPlugin::mainThreadEvent(int32_t kind, int64_t value) {
+    if (kind == LinkChangedEvent) {
+        links_.linkSwitchChanged(static_cast<int>(value));
+        return;
+    }
     if (kind != ProgramChangeEvent) {
         ModulationMatrixPlugin::mainThreadEvent(kind, value);
         return;

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "modulation/ModulationMatrixProcessor.h"
-#include "parameters/MidiMultiVirtualPluginParameter.h"
 #include "parameters/PresetParameterCollection.h"
 #include "persistence/ErrorResult.h"
 #include "persistence/PresetManager.h"
+#include "product/FilterLinkGroups.h"
 #include "product/LumenorIdentity.h"
 #include "product/LumenorModulation.h"
 #include "product/LumenorParameters.h"
@@ -55,6 +55,10 @@ public:
     // Loads the preset before or after the current one in browsing order (wrapping inside the main tree
     // when the current preset is in it); -1 without presets.
     ErrorResult stepPreset(PresetManager::Direction direction);
+    // "Restore Factory Presets": writes every factory preset and section preset again, over the user's
+    // copies; a preset that could not be written keeps its old bytes and the result carries the message the
+    // editor shows.
+    ErrorResult restoreFactoryPresets();
     // The user picked another preset folder: it is stored with every other setting at once and the tree is
     // rescanned (a folder that does not exist gives the default folder).
     void choosePresetFolder(const std::string& folder);
@@ -70,11 +74,14 @@ public:
     // "Save As..." and "Save As Default".
     std::vector<std::string> sectionPresetMenu(int row);
 
-    // The controls that move the Freq (Peak) parameters of every filter whose link switch is on.
-    MidiMultiVirtualPluginParameter& filterLinkFreq() { return linkFreq_; }
-    MidiMultiVirtualPluginParameter& filterLinkPeak() { return linkPeak_; }
-    // Any thread the parameter changed on: a filter's link switch moved its Freq and Peak in or out of the
-    // link groups.
+    // The controls that move the Freq (Peak) parameters of every filter whose link switch is on, and the
+    // product's virtual MIDI parameters they are (main thread).
+    MidiMultiVirtualPluginParameter& filterLinkFreq() { return links_.freq(); }
+    MidiMultiVirtualPluginParameter& filterLinkPeak() { return links_.peak(); }
+    const MidiVirtualPluginParameter::List& virtualParameters() const { return links_.virtualParameters(); }
+    // Any thread the parameter changed on: a filter's link switch moves its Freq and Peak in or out of the
+    // link groups. The groups change on the main thread only; a switch the host automates on the audio
+    // thread is handed over as an event.
     void linkChanged(int id) override;
     // The process-wide MIDI controller map; its changes reach this instance's processor.
     ControllerMapping* controllerMap() override;
@@ -91,6 +98,5 @@ private:
     std::shared_ptr<LumenorShared> shared_;
     std::unique_ptr<LumenorSettings> settings_;
     std::array<std::vector<std::unique_ptr<PresetParameterCollection>>, kLumenorSections.size()> sections_;
-    MidiMultiVirtualPluginParameter linkFreq_;
-    MidiMultiVirtualPluginParameter linkPeak_;
+    FilterLinkGroups links_;
 };

@@ -55,7 +55,10 @@ LumenorProcessor::LumenorProcessor(int layoutIndex)
     midiReceiver_->channelEventReceiver().setControllerMap(&controllerMap_);
     programChanges_ = std::make_unique<ShellProgramChanges>(*this);
     midiReceiver_->channelEventReceiver().setProgramChangeSink(programChanges_.get());
+    midiReceiver_->channelEventReceiver().setVirtualParameters(&links_.virtualParameters());
     midiDecoder_ = std::make_unique<MidiDecoder>(*midiReceiver_);
+    for (int i = 0; i < filters.setCount(); ++i)
+        bindings_.bind<bool>(filters.typedSet(i)->linked, [this, i](bool) { links_.update(i); });
 
     // The product's channels take the frame's places, in index order; each feeds the level mixers.
     for (int c = 0; c < channelCount(); ++c) {

@@ -15,6 +15,7 @@
 #include "midi/MidiDecoder.h"
 #include "modulation/LevelPanTarget.h"
 #include "modulation/ModulationMatrixProcessor.h"
+#include "product/FilterLinkGroups.h"
 #include "product/LumenorChannel.h"
 #include "product/LumenorIdentity.h"
 #include "product/LumenorModulation.h"
@@ -53,6 +54,9 @@ public:
     LumenorSources& sources() { return *sources_; }
     LumenorChannel& lumenorChannel(int index) { return static_cast<LumenorChannel&>(channel(index)); }
     int heldNotes() const { return heldNotes_; }
+    // The processor's own filter-link controls over its own parameters; controllers bound to them move
+    // every linked filter while processing.
+    FilterLinkGroups& filterLinks() { return links_; }
 
     float sourceDisplayValue(int source) override;
     void transportChanged(float tempo, double positionBeats) override;
@@ -83,6 +87,7 @@ private:
     ControllerMapping controllerMap_;
     std::unique_ptr<MidiDecoder> midiDecoder_;
     std::unique_ptr<IProgramChangeSink> programChanges_;
+    FilterLinkGroups links_{*this};
     ParameterBindings bindings_;
     int heldNotes_ = 0;
 };
