@@ -3,6 +3,7 @@
 #include "clap/ClapModule.h"
 #include "persistence/Favorites.h"
 #include "persistence/PresetMetadata.h"
+#include "persistence/SharedSettings.h"
 #include "platform/Files.h"
 #include "platform/RegistryReader.h"
 #include "platform/StandardFolders.h"
@@ -100,10 +101,8 @@ const ClapDescriptors* moduleDescriptors() {
 
 std::string storedPresetFolder() {
     RegistryReader reader(SettingSerializer::Root::CurrentUser, productRegistryKey());
-    std::string folder = reader.serializeString("PresetFolder", defaultPresetFolder());
-    if (folder.empty()) folder = defaultPresetFolder();
-    if (!isPathSeparator(folder.back())) folder += kPathSeparator;
-    return folder;
+    // The folder the plug-in itself uses: a stored folder that no longer exists gives the default one.
+    return usablePresetFolder(reader.serializeString("PresetFolder", ""), defaultPresetFolder());
 }
 
 const clap_preset_discovery_provider_t*

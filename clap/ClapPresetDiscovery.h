@@ -26,7 +26,8 @@ const clap_preset_discovery_provider_t*
 createProvider(const clap_preset_discovery_provider_descriptor_t* descriptor,
                const clap_preset_discovery_indexer_t* indexer, Setup setup);
 
-// "PresetFolder" of the product's settings, or the default preset folder.
+// The preset folder the plug-in uses: "PresetFolder" of the product's settings when it names an existing
+// folder, else the default preset folder.
 std::string storedPresetFolder();
 
 } // namespace ClapPresetDiscovery

@@ -136,11 +136,9 @@ private:
             return false;
         std::string bytes(static_cast<std::size_t>(unpackedSize), '\0');
         if (!bytes.empty() && !inflateExactly(packed, bytes)) return false;
-        std::fstream stream = openFileStream(path, FileMode::Write | FileMode::Truncate);
-        if (!stream.is_open()) return false;
-        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        stream.flush();
-        return stream.good();
+        // Through a temporary file, like every save: a write that fails never leaves a user's preset
+        // truncated.
+        return writeFileAtomically(path, bytes);
     }
 
     bool overwrite_;
@@ -194,7 +192,7 @@ bool FactoryArchive::isSafeName(std::string_view name) {
 
 bool restoreFactoryPresets(const FactoryArchive& archive, const std::string& productDataFolder,
                            const std::string& presetFolder, bool overwrite) {
-    const bool applicationData = archive.extractFolder(kApplicationDataFolder, productDataFolder, overwrite);
-    const bool presets = archive.extractFolder(kFactoryPresetsFolder, presetFolder, overwrite);
-    return applicationData && presets;
+    archive.extractFolder(kApplicationDataFolder, productDataFolder, overwrite);
+    // The presets are what the user asked for; the section presets are restored alongside.
+    return archive.extractFolder(kFactoryPresetsFolder, presetFolder, overwrite);
 }

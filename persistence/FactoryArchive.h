@@ -16,6 +16,10 @@
 inline constexpr char kFactoryArchiveResource[] = "WindowsSetupDocs";
 inline constexpr char kFactoryPresetsFolder[] = "FactoryPresets";
 inline constexpr char kApplicationDataFolder[] = "ApplicationData";
+// What the editor tells the user when a restore asked for from its menu did not write every file.
+inline constexpr char kRestoreFactoryPresetsFailed[] =
+    "Error: Unable to restore all factory presets.\n\nPlease make sure that your current preset folder path is "
+    "valid and that your preset folder is not read-only.";
 
 class FactoryArchive {
 public:

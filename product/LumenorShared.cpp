@@ -4,6 +4,7 @@
 #include "persistence/SharedSettings.h"
 #include "platform/Files.h"
 #include "platform/IntervalTimer.h"
+#include "platform/RegistryWriter.h"
 #include "platform/StandardFolders.h"
 
 #include <mutex>
@@ -45,7 +46,16 @@ std::string LumenorShared::sectionFolder(int row) const {
 }
 
 void LumenorShared::scanPresets() {
-    presets_.scan(usablePresetFolder(settings_->presetFolder.value(), defaultPresetFolder()));
+    const std::string stored = settings_->presetFolder.value();
+    const std::string folder = usablePresetFolder(stored, defaultPresetFolder());
+    if (!stored.empty() && !folderExists(stored)) {
+        // The chosen folder is gone: the setting follows the folder in use, so the hosts' preset browsers
+        // (which read the setting) index the presets this instance shows.
+        settings_->presetFolder.assign(folder);
+        RegistryWriter writer(SettingSerializer::Root::CurrentUser, settings_->productKey());
+        settings_->serializePresetFolder(writer);
+    }
+    presets_.scan(folder);
 }
 
 bool LumenorShared::restoreFactoryPresets(bool overwrite) {

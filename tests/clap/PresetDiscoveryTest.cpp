@@ -6,6 +6,7 @@
 #include "persistence/BinaryMemoryWriter.h"
 #include "persistence/PresetSaving.h"
 #include "platform/Files.h"
+#include "platform/RegistryReader.h"
 #include "platform/RegistryWriter.h"
 #include "platform/StandardFolders.h"
 #include "product/LumenorPlugin.h"
@@ -143,6 +144,30 @@ TEST(PresetDiscovery, WithoutAStoredFolderTheDefaultFolderIsDeclaredAndRefusalsF
     ASSERT_TRUE(refused) << error;
     refused->setRefuseDeclarations(true);
     EXPECT_FALSE(refused->init());
+}
+
+TEST(PresetDiscovery, AStoredFolderThatIsGoneGivesTheFolderThePluginUsesAndTheSettingFollows) {
+    std::string gone;
+    {
+        PlatformTestFolder removed;
+        gone = removed.path();
+    }
+    ASSERT_FALSE(folderExists(gone));
+    PresetFolderSetting setting(gone);
+    const auto module = claptest::loadPlugin();
+    ASSERT_TRUE(module);
+    std::string error;
+    auto indexer = PresetIndexer::create(*module, error);
+    ASSERT_TRUE(indexer) << error;
+    ASSERT_TRUE(indexer->init());
+    ASSERT_EQ(indexer->locations().size(), 1u);
+    EXPECT_EQ(indexer->locations()[0].location, std::optional<std::string>(defaultPresetFolder()));
+
+    // The plug-in falls back to the default folder as well, and corrects the stale setting.
+    claptest::LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.instance);
+    RegistryReader reader(SettingSerializer::Root::CurrentUser, productRegistryKey());
+    EXPECT_EQ(reader.serializeString("PresetFolder", gone), defaultPresetFolder());
 }
 
 TEST(PresetDiscovery, EveryIndexedPresetLoadsAndTheInstanceProcessesAfterwards) {

@@ -130,12 +130,12 @@ TEST(FactoryArchive, RestoringWithoutOverwriteKeepsWhatTheUserChanged) {
     EXPECT_EQ(contentOf(lead), std::string(5000, 'L'));
 }
 
-TEST(FactoryArchive, RestoringFailsWhenEitherFolderFails) {
+TEST(FactoryArchive, TheRestoreAnswersForThePresetFolder) {
     PlatformTestFolder temp;
     const std::string data = temp.path() + "Data" + kPathSeparator;
     const std::string presets = temp.path() + "Presets" + kPathSeparator;
     const Bytes onlyPresets = archive({folder("FactoryPresets", {file("A.qvp", "a")})});
-    EXPECT_FALSE(restoreFactoryPresets(FactoryArchive(onlyPresets), data, presets, false));
+    EXPECT_TRUE(restoreFactoryPresets(FactoryArchive(onlyPresets), data, presets, false));
     EXPECT_EQ(contentOf(presets + "A.qvp"), "a");
 
     const Bytes onlyData = archive({folder("ApplicationData", {file("B.eg", "b")})});
@@ -251,7 +251,9 @@ TEST(FactoryArchive, EveryTruncationFailsWithoutWritingUnlessTheWholeFolderIsThe
         const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         const bool extracted = extract(cut, "FactoryPresets", temp.path() + "Out", false);
         ASSERT_EQ(extracted, length >= folderEnd) << length;
-        if (!extracted) ASSERT_EQ(treeOf(temp.path()), Names{}) << length;
+        if (!extracted) {
+            ASSERT_EQ(treeOf(temp.path()), Names{}) << length;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/platform/PlatformTestFolder.h"
 #include "tests/product/LumenorPresetTestSupport.h"
+#include "tests/support/ProtectedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,35 @@ TEST(LumenorPlugin, StatesAndPresetsRestoreValuesExactlyHoweverCloseToTheCurrent
     LumenorPlugin loaded;
     ASSERT_TRUE(loaded.loadPresetFile(path).succeeded());
     EXPECT_EQ(loaded.parameterCollection().values(), source.parameterCollection().values());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LumenorPlugin, RestoringFactoryPresetsOverAPresetThatCannotBeReplacedReportsTheEditorsMessage) {
+    LumenorPlugin plugin;
+    ASSERT_TRUE(plugin.restoreFactoryPresets().succeeded());
+    const PresetEntry* first = plugin.shared().presets().findByProgram(0, 0);
+    ASSERT_NE(first, nullptr);
+    const std::string path = first->path();
+    ASSERT_TRUE(writeFileAtomically(path, "a user's preset"));
+    {
+        const ProtectedFile locked(path);
+        ASSERT_TRUE(locked.active()) << locked.problem();
+        const ErrorResult result = plugin.restoreFactoryPresets();
+        EXPECT_FALSE(result.succeeded());
+        EXPECT_EQ(result.errorMessage(),
+                  "Error: Unable to restore all factory presets.\n\nPlease make sure that your current preset "
+                  "folder path is valid and that your preset folder is not read-only.");
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(path, bytes));
+        EXPECT_EQ(bytes, "a user's preset");
+    }
+    EXPECT_TRUE(plugin.restoreFactoryPresets().succeeded());
+    std::string restored;
+    EXPECT_TRUE(readWholeFile(path, restored));
+    EXPECT_NE(restored, "a user's preset");
 }
 
 } // namespace

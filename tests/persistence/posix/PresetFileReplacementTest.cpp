@@ -6,12 +6,10 @@
 
 #include "tests/persistence/PresetTestRig.h"
 #include "tests/platform/PlatformTestFolder.h"
+#include "tests/support/posix/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,28 +19,6 @@ using preset_test::PresetRig;
 std::string asText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
-
-// Lowers the largest file size the process may write, and restores it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
 
 TEST(PresetFileReplacement, AWholeSaveFailingHalfWayKeepsTheOldFile) {
     PlatformTestFolder folder;
