@@ -64,7 +64,9 @@ TEST(LumenorShared, OnlyAPresetTreeWithoutPresetsIsFilledAtStartUp) {
     };
     for (const Case& test : {Case{false, true}, Case{true, false}}) {
         PlatformTestFolder folder;
-        if (test.userPreset) ASSERT_TRUE(writeFileAtomically(joinPath(folder.path(), "Mine.qvp"), "QL2m"));
+        if (test.userPreset) {
+            ASSERT_TRUE(writeFileAtomically(joinPath(folder.path(), "Mine.qvp"), "QL2m"));
+        }
         std::unique_ptr<SharedSettings> settings = SharedSettings::createForProduct();
         settings->load();
         ASSERT_FALSE(settings->newVersionStarted());
