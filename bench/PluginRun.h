@@ -1,0 +1,51 @@
+// The whole plug-in as a host runs it, for the benchmarks: loaded through the CLAP ABI from the built
+// Lumenor.clap, 48 kHz stereo, a playing transport, parameters set by name and value text, and music-like
+// noise (a different stretch every block) as input.
+#pragma once
+
+#include "tools/claphost/Host.h"
+#include "tools/claphost/PluginInstance.h"
+#include "tools/claphost/PluginModule.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class PluginRun {
+public:
+    using Settings = std::vector<std::pair<const char*, const char*>>; // parameter name, value text
+
+    static constexpr double rate = 48000.0;
+
+    // Throws std::runtime_error when the plug-in cannot be loaded, started or set.
+    PluginRun(const Settings& settings, uint32_t blockSize, bool silent = false);
+    ~PluginRun();
+
+    // One process call of blockSize frames.
+    void block();
+    // Main thread, between blocks.
+    void set(const Settings& settings);
+    std::vector<uint8_t> saveState() const;
+    void loadState(const std::vector<uint8_t>& state);
+
+    uint32_t blockSize() const { return blockSize_; }
+    claphost::PluginInstance& instance() { return *instance_; }
+
+private:
+    clap_id find(const char* name) const;
+
+    std::unique_ptr<claphost::PluginModule> module_;
+    claphost::Host host_;
+    std::unique_ptr<claphost::PluginInstance> instance_;
+    uint32_t blockSize_;
+    static constexpr uint32_t musicBlocks = 64;
+    std::vector<float> music_[2], input_[2], side_[2], output_[2];
+    uint32_t next_ = 0;
+    float* inputPointers_[2];
+    float* sidePointers_[2];
+    float* outputPointers_[2];
+    clap_event_transport_t transport_;
+    bool silent_ = false;
+    unsigned noise_ = 1;
+};
