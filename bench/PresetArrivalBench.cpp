@@ -3,7 +3,13 @@
 // settings that receives nothing. 512-frame blocks, one 24 dB filter, four XLFOs on the cut-off.
 #include "PluginRun.h"
 
+#include "tools/claphost/InputEventList.h"
+#include "tools/claphost/OutputEventList.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -19,21 +25,37 @@ const PluginRun::Settings settingsA = {
     {"Slot 3 Target", "Filter 1 Peak"}, {"Slot 4 Source", "XLFO 4"},  {"Slot 4 Target", "Filter 1 Pan"},
 };
 
-// Another preset of the same shape: every value the two share moves somewhere else.
-const PluginRun::Settings settingsB = {
-    {"Filter 1 Freq", "400 Hz"},    {"Filter 1 Peak", "0.7"},         {"Filter 1 Characteristic", "Clean"},
-    {"XLFO 1 Frequency", "1 Hz"},   {"XLFO 2 Frequency", "4 Hz"},     {"XLFO 3 Frequency", "0.2 Hz"},
-    {"XLFO 4 Frequency", "8 Hz"},   {"XLFO 1 Step 1 Value", "0.3"},   {"XLFO 2 Step 2 Value", "-0.4"},
-    {"XLFO 3 Step 1 Value", "-1"},  {"XLFO 4 Step 2 Value", "1"},     {"Slot 1 Level", "0.3"},
-    {"Input Gain", "-3 dB"},        {"Output Gain", "2 dB"},          {"Mix", "80"},
-};
+// Another preset of the same shape: every other parameter moves somewhere else, as between two presets of
+// a library (hundreds of values change at once).
+bool keepsTheShape(const std::string& name) {
+    for (const char* kept : {"Num Active", "Routing", "Filter 1 Slope", "Filter 1 Enabled", "Slot 1 ", "Slot 2 ",
+                             "Slot 3 ", "Slot 4 ", "Filter 2 Enabled", "Filter 3 Enabled", "Filter 4 Enabled",
+                             "Audition", "Receive MIDI", "Auto Mute"})
+        if (name.rfind(kept, 0) == 0) return true;
+    return false;
+}
+
+void moveEverythingElse(claphost::PluginInstance& instance) {
+    claphost::InputEventList events;
+    uint32_t noise = 12345;
+    for (uint32_t i = 0; i < instance.paramCount(); ++i) {
+        const clap_param_info_t info = *instance.paramInfo(i);
+        if (keepsTheShape(info.name) || info.max_value <= info.min_value) continue;
+        noise = noise * 1664525u + 1013904223u;
+        double value = info.min_value + (info.max_value - info.min_value) * (0.2 + 0.6 * (noise >> 8) / 16777216.0);
+        if (info.flags & CLAP_PARAM_IS_STEPPED) value = std::round(value);
+        events.paramValue(0, info.id, value);
+    }
+    claphost::OutputEventList ignored;
+    instance.flushParams(events, ignored);
+}
 
 struct Run {
     PluginRun run{settingsA, blockSize};
     std::vector<uint8_t> stateA, stateB;
     Run() {
         stateA = run.saveState();
-        run.set(settingsB);
+        moveEverythingElse(run.instance());
         stateB = run.saveState();
         for (int i = 0; i < 100; ++i)
             run.block(); // settle glides

@@ -238,16 +238,32 @@ void GenericPluginProcessor::reset() {
 
 void GenericPluginProcessor::applyParameterChanges() {
     ParameterChange change{};
-    while (parameterChanges_.pop(change)) {
+    if (!parameterChanges_.pop(change)) return;
+    // One batch: the graph reacts once to everything a preset or a state brings. A jump or a reset applies
+    // to the values before it, so the batch is completed first.
+    beginAppliedChanges();
+    do {
         if (change.index >= 0) {
             if (AbstractPluginParameter* p = parameter(change.index)) p->notifyListeners(change.value);
             parameterApplied(change.index);
-        } else if (change.index == kJumpRecord) {
-            environment_->notify(wave::Environment::ParameterJump);
-        } else if (change.index == kResetRecord) {
-            environment_->notify(wave::Environment::Reset);
+        } else {
+            endAppliedChanges();
+            if (change.index == kJumpRecord) environment_->notify(wave::Environment::ParameterJump);
+            if (change.index == kResetRecord) environment_->notify(wave::Environment::Reset);
+            beginAppliedChanges();
         }
-    }
+    } while (parameterChanges_.pop(change));
+    endAppliedChanges();
+}
+
+void GenericPluginProcessor::beginAppliedChanges() {
+    for (auto& ch : channels_)
+        ch->beginChanges();
+}
+
+void GenericPluginProcessor::endAppliedChanges() {
+    for (auto& ch : channels_)
+        ch->endChanges();
 }
 
 void GenericPluginProcessor::parameterApplied(int index) {

@@ -37,6 +37,10 @@ public:
         virtual ~Channel() = default;
         // Audio thread: a queued parameter change has been applied.
         virtual void parameterChanged(int parameterIndex) { (void)parameterIndex; }
+        // Audio thread: the changes applied between the two calls may be gathered and reacted to once, at
+        // the end (a preset brings hundreds at once).
+        virtual void beginChanges() {}
+        virtual void endChanges() {}
         virtual void sampleRateChanged() {}
 
         int index;
@@ -143,6 +147,10 @@ protected:
     virtual void initialiseOnce() {}
     // Audio thread: a queued change was applied; the frame tells every channel and follows "Receive MIDI".
     virtual void parameterApplied(int index);
+    // Audio thread: brackets the changes applied together, so that parts of the graph that react to many
+    // parameters react once. The frame brackets the channels' reactions.
+    virtual void beginAppliedChanges();
+    virtual void endAppliedChanges();
     // Audio thread: one MIDI message reaches the decoder.
     virtual void decodeMidi(const MidiMessage& message) { (void)message; }
     // Audio thread: releases held notes when MIDI is switched off.

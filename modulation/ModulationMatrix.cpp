@@ -167,7 +167,19 @@ bool ModulationMatrix::passesLoopTest(const Connection& c) {
         visited_, pending_);
 }
 
+void ModulationMatrix::endUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0 && reevaluationPending_) reevaluateNow();
+}
+
 void ModulationMatrix::reevaluate() {
+    if (updateDepth_ > 0)
+        reevaluationPending_ = true;
+    else
+        reevaluateNow();
+}
+
+void ModulationMatrix::reevaluateNow() {
+    reevaluationPending_ = false;
     // Any slot change can make other connections valid or invalid (the loop test looks through every
     // connection), so every state is recomputed; 24 slots make this cheap.
     for (Connection& c : connections_) {

@@ -113,6 +113,10 @@ public:
     void setSlotTarget(int slot, int target); // −1: none
     void setSlotBypassed(int slot, bool bypassed);
     void setSlotInverted(int slot, bool inverted);
+    // Changes between beginUpdate and the outermost endUpdate re-evaluate the connections once, at the end
+    // (a preset brings dozens of slot changes at once).
+    void beginUpdate() { ++updateDepth_; }
+    void endUpdate();
 
     // The producer the DSP pulls for a target; null outside the range.
     wave::Producer* targetProducer(int target);
@@ -152,6 +156,9 @@ private:
     bool passesLoopTest(const Connection& connection);
     void attach(Connection& connection, int target);
     void reevaluate();
+    void reevaluateNow();
+    int updateDepth_ = 0;
+    bool reevaluationPending_ = false;
     void applyDepth(Connection& connection, float depth);
 };
 

@@ -143,6 +143,16 @@ float ModulationMatrixProcessor::sourceValue(int source) const {
                : 0.0f;
 }
 
+void ModulationMatrixProcessor::beginAppliedChanges() {
+    GenericPluginProcessor::beginAppliedChanges();
+    matrix_->beginUpdate();
+}
+
+void ModulationMatrixProcessor::endAppliedChanges() {
+    matrix_->endUpdate();
+    GenericPluginProcessor::endAppliedChanges();
+}
+
 void ModulationMatrixProcessor::writeDisplayData(BinaryDataWriter& writer) {
     GenericPluginProcessor::writeDisplayData(writer);
     samplesSinceRequest_.store(0, std::memory_order_relaxed);

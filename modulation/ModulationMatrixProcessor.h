@@ -55,6 +55,11 @@ public:
     float targetOffset(int target) const;
     float sourceValue(int source) const;
 
+protected:
+    // Slot changes applied together re-evaluate the matrix once.
+    void beginAppliedChanges() override;
+    void endAppliedChanges() override;
+
 private:
     class SlotListener;
     class DisplayMonitor;

@@ -75,6 +75,7 @@ LumenorChannel::LumenorChannel(LumenorProcessor& processor, int index)
     this->output = audition_.get();
 
     slotActive_.fill(true); // as the routing's elements start
+    mapReactions();
     connectFrequencies();
     parameterChanged(-1);
 }
@@ -86,17 +87,55 @@ int LumenorChannel::filterCount() const {
     return n;
 }
 
-void LumenorChannel::parameterChanged(int index) {
+void LumenorChannel::mapReactions() {
     LumenorParameters& p = parameters_;
-    const bool all = index < 0;
-    const bool mode = all || index == p.routingMode.id();
-    if (mode) selectMidSide();
-    if (mode || index == p.routing.id()) updateConfiguration();
-    if (mode) connectFrequencies();
-    bool slots = mode || index == p.filters.numActiveParameter().id();
-    for (int i = 0; i < filterSlots && !slots; ++i)
-        slots = index == p.filters.typedSet(i)->enabled.id();
-    if (slots) updateSlots();
+    reactionsByIndex_.assign(static_cast<std::size_t>(processor_.parameterCount()), 0);
+    auto mark = [&](const AbstractPluginParameter& parameter, std::uint8_t bits) {
+        reactionsByIndex_[static_cast<std::size_t>(parameter.id())] |= bits;
+    };
+    mark(p.routingMode, kMode | kConfiguration | kSlots);
+    mark(p.routing, kConfiguration);
+    mark(p.filters.numActiveParameter(), kSlots);
+    for (int i = 0; i < filterSlots; ++i)
+        mark(p.filters.typedSet(i)->enabled, kSlots);
+}
+
+void LumenorChannel::parameterChanged(int index) {
+    // Every parameter passes here: one table lookup tells whether the routing cares.
+    std::uint8_t bits = kMode | kConfiguration | kSlots;
+    if (index >= 0) bits = index < static_cast<int>(reactionsByIndex_.size())
+                               ? reactionsByIndex_[static_cast<std::size_t>(index)]
+                               : 0;
+    if (bits == 0) return;
+    Pending reactions;
+    reactions.mode = (bits & kMode) != 0;
+    reactions.configuration = (bits & kConfiguration) != 0;
+    reactions.slots = (bits & kSlots) != 0;
+    if (changesDepth_ == 0) {
+        react(reactions);
+        return;
+    }
+    pending_.mode = pending_.mode || reactions.mode;
+    pending_.configuration = pending_.configuration || reactions.configuration;
+    pending_.slots = pending_.slots || reactions.slots;
+}
+
+void LumenorChannel::beginChanges() {
+    ++changesDepth_;
+}
+
+void LumenorChannel::endChanges() {
+    if (changesDepth_ == 0 || --changesDepth_ > 0) return;
+    const Pending reactions = pending_;
+    pending_ = Pending{};
+    react(reactions);
+}
+
+void LumenorChannel::react(const Pending& reactions) {
+    if (reactions.mode) selectMidSide();
+    if (reactions.configuration) updateConfiguration();
+    if (reactions.mode) connectFrequencies();
+    if (reactions.slots) updateSlots();
 }
 
 void LumenorChannel::selectMidSide() {

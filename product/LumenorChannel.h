@@ -16,7 +16,9 @@
 #include "product/ParameterBinding.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class LumenorParameters;
 class LumenorProcessor;
@@ -28,8 +30,10 @@ public:
 
     LumenorChannel(LumenorProcessor& processor, int index);
 
-    // index −1: every parameter.
+    // index −1: every parameter. Between beginChanges and endChanges the routing reacts once, at the end.
     void parameterChanged(int parameterIndex) override;
+    void beginChanges() override;
+    void endChanges() override;
 
     bool stereo() const { return stereo_; }
     FilterRouting& routing() { return *routing_; }
@@ -53,6 +57,17 @@ private:
     std::unique_ptr<EffectMixer> mix_;
     std::unique_ptr<Router> audition_;
     std::array<bool, filterSlots> slotActive_{};
+    // Reactions gathered while changes are applied together.
+    struct Pending {
+        bool mode = false, configuration = false, slots = false;
+    };
+    int changesDepth_ = 0;
+    Pending pending_;
+    void react(const Pending& reactions);
+    // Which reactions each parameter index asks for.
+    static constexpr std::uint8_t kMode = 1, kConfiguration = 2, kSlots = 4;
+    std::vector<std::uint8_t> reactionsByIndex_;
+    void mapReactions();
     ParameterBindings bindings_;
 
     void selectMidSide();

@@ -94,6 +94,31 @@ TEST(ModulationMatrix, SourcesNeverModulateThemselvesOrEachOther) {
     EXPECT_EQ(rig.matrix.connection(2).state, ModulationMatrix::Inactive) << "bypassed";
 }
 
+TEST(ModulationMatrix, ChangesInsideAnUpdateTakeEffectTogetherAtItsEnd) {
+    MatrixRig batched, direct;
+    batched.matrix.beginUpdate();
+    batched.matrix.beginUpdate();
+    for (MatrixRig* rig : {&batched, &direct}) {
+        rig->connect(0, xlfo1, xlfo2Frequency);
+        rig->connect(1, xlfo2, xlfo1Frequency); // for a moment, a loop
+        rig->matrix.setSlotSource(1, -1);
+        rig->connect(2, eg1, filter1Freq);
+        rig->matrix.setSlotInverted(2, true);
+    }
+    EXPECT_EQ(batched.matrix.connection(0).state, ModulationMatrix::Inactive) << "nothing before the end";
+    batched.matrix.endUpdate();
+    EXPECT_EQ(batched.matrix.connection(0).state, ModulationMatrix::Inactive) << "only the outermost end counts";
+    batched.matrix.endUpdate();
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(batched.matrix.connection(slot).state, direct.matrix.connection(slot).state) << slot;
+        const float a = batched.matrix.connection(slot).depth, b = direct.matrix.connection(slot).depth;
+        EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << slot << ": " << a << " against " << b;
+    }
+    EXPECT_EQ(batched.matrix.connection(0).state, ModulationMatrix::Global);
+    const float batchedValue = batched.render(filter1Freq)->data[0];
+    EXPECT_EQ(batchedValue, direct.render(filter1Freq)->data[0]);
+}
+
 TEST(ModulationMatrix, DepthsFollowTheTargetAndSourceKinds) {
     // Depth by source kind: XY, XLFO, EG, EF, MIDI, snapped XLFO.
     struct Row {
