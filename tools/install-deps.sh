@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config binutils
+    cmake ninja-build g++ pkg-config binutils ccache
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libsndfile1-dev libstb-dev
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux release, Linux with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, the Windows build under Wine, and
-# the loaders' fuzz targets for a short time each.
-# Usage: tools/test.sh [linux|asan|tsan|windows|fuzz]...   (default: all five)
+# UndefinedBehaviorSanitizer (the same clang build also carries the loaders' fuzz targets, which then run for
+# a short time each), the threading tests under ThreadSanitizer, and the Windows build under Wine.
+# Usage: tools/test.sh [linux|asan|tsan|windows|fuzz]...   (default: linux asan tsan windows; asan fuzzes too,
+# fuzz alone only fuzzes)
+# Compiler output is cached by ccache outside the clone ($LUMENOR_CCACHE_DIR, default
+# ~/.cache/lumenor-ccache), so a machine that ran the suite before rebuilds only what changed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,47 +13,68 @@ build=${LUMENOR_BUILD_ROOT:-$root/build}
 jobs=$(nproc)
 "$root/tools/install-deps.sh"
 
+export CCACHE_DIR=${LUMENOR_CCACHE_DIR:-$HOME/.cache/lumenor-ccache}
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# Precompiled headers: the cache must accept them and not hash their time stamps.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 configure() { # dir, extra cmake arguments...
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
 }
 
 run_linux() {
     configure "$build/linux"
+    cmake --build "$build/linux" -j "$jobs"
     ctest --test-dir "$build/linux" -j "$jobs" --output-on-failure
 }
 
+# One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzers' coverage: the test suite
+# and the fuzz targets share every object.
+sanitized_build=$build/asan
+configure_sanitized() {
+    CC=clang CXX=clang++ configure "$sanitized_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+        -DLUMENOR_SANITIZE=address,undefined,fuzzer-no-link -DLUMENOR_BUILD_FUZZERS=ON -DLUMENOR_BUILD_BENCH=OFF
+}
+
 run_asan() {
-    configure "$build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENOR_SANITIZE=address,undefined \
-        -DLUMENOR_BUILD_BENCH=OFF
+    configure_sanitized
+    cmake --build "$sanitized_build" -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure
+        ctest --test-dir "$sanitized_build" -j "$jobs" --output-on-failure
+    run_fuzz
 }
 
 run_tsan() {
-    configure "$build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENOR_SANITIZE=thread -DLUMENOR_BUILD_BENCH=OFF
+    configure "$build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+        -DLUMENOR_SANITIZE=thread -DLUMENOR_BUILD_BENCH=OFF
+    cmake --build "$build/tsan" -j "$jobs" --target lumenor_thread_tests
     # Tests that run several threads carry one of these words in their names.
-    TSAN_OPTIONS=halt_on_error=1 "$build/tsan/tests/lumenor_tests" \
+    TSAN_OPTIONS=halt_on_error=1 "$build/tsan/tests/lumenor_thread_tests" \
         --gtest_filter='*LockFreeQueue*:*Threads*:*Concurrent*'
 }
 
 run_fuzz() {
     # Every loader's fuzz target for a short fixed time, from seeds the product's own writers produce.
-    "$root/tools/fuzz.sh" "${LUMENOR_FUZZ_SECONDS:-30}"
+    LUMENOR_FUZZ_BUILD=$sanitized_build "$root/tools/fuzz.sh" "${LUMENOR_FUZZ_SECONDS:-30}"
 }
 
 run_windows() {
     configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DLUMENOR_BUILD_BENCH=OFF
+    cmake --build "$build/windows" -j "$jobs"
     export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
     [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
     ctest --test-dir "$build/windows" --output-on-failure
 }
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(linux asan tsan windows fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(linux asan tsan windows)
 for target in "${targets[@]}"; do
-    echo "== $target"
+    echo "== $target ($(date +%T))"
     "run_$target"
 done
+echo "== done ($(date +%T))"

@@ -47,7 +47,8 @@ TEST(BinaryStream, IntegersAndRealsAreLittleEndianBothWays) {
         {std::int64_t(0x00000007FFFFFFFEll), {0xFE, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00}},
     };
     for (const auto& [value, bytes] : longs) {
-        EXPECT_EQ(writtenBytes([&](BinaryDataWriter& w) { w.writeInt64(value); }), bytes) << value;
+        const std::int64_t written = value; // a structured binding cannot be captured before C++20 in clang 14
+        EXPECT_EQ(writtenBytes([&](BinaryDataWriter& w) { w.writeInt64(written); }), bytes) << value;
         BinaryMemoryReader reader(bytes);
         EXPECT_EQ(reader.readInt64(), value);
     }

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path kRoot = LUMENOR_SOURCE_ROOT;
 
 std::vector<factorydesign::Design> designs() {
     std::vector<factorydesign::Design> result;

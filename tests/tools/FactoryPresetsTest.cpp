@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFactory =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "factory";
+    fs::path(LUMENOR_SOURCE_ROOT) / "resources" / "factory";
 const fs::path kPresets = kFactory / "FactoryPresets";
 
 std::vector<fs::path> factoryPresets() {

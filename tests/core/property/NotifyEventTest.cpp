@@ -79,7 +79,8 @@ TEST(NotifyEvent, RemovesOnlyTheHandlerOfThatObjectAndMemberFunction) {
     EXPECT_TRUE(event.removeHandler(&a, &Listener::second));
     EXPECT_FALSE(event.removeHandler(&a, &Listener::second));
     // A callable never matches, not even a descriptor that is a callable handler itself.
-    EXPECT_FALSE(event.removeHandler(NotifyEvent::HandlerImplFunc([](void*) {})));
+    auto callable = [](void*) {};
+    EXPECT_FALSE(event.removeHandler(NotifyEvent::HandlerImplFunc<decltype(callable)>(callable)));
     EXPECT_EQ(event.handlerCount(), 3u);
 }
 
