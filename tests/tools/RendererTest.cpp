@@ -204,6 +204,49 @@ TEST(RendererParameters, SetGoesThroughThePluginsTextToValue) {
     }
 }
 
+// The quoted texts in order, from where `after` ends.
+std::vector<std::string> quotedTexts(const std::string& text, const std::string& after) {
+    std::vector<std::string> quoted;
+    size_t at = text.find(after);
+    if (at == std::string::npos) return quoted;
+    for (at = text.find('"', at + after.size()); at != std::string::npos; at = text.find('"', at + 1)) {
+        const size_t end = text.find('"', at + 1);
+        if (end == std::string::npos) break;
+        quoted.push_back(text.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    return quoted;
+}
+
+TEST(RendererParameters, ABadChoiceListsEveryChoiceOfTheRange) {
+    for (const char* name :
+         {"Auto Mute Self-Osc", "Filter 1 Response", "Filter 1 Slope", "Slot 1 Source", "Slot 1 Target"}) {
+        SCOPED_TRACE(name);
+        RenderSession session(optionsFor({"--seconds", "0.01", "--set", std::string(name) + "=Sideways"}));
+        std::string error, unused;
+        ASSERT_FALSE(session.run(error));
+        const ParameterInfo* parameter = session.parameters()->find(name, unused);
+        ASSERT_TRUE(parameter);
+        std::vector<std::string> choices;
+        for (double value = parameter->minimum; value <= parameter->maximum; ++value)
+            choices.push_back(session.instance()->valueToText(parameter->id, value).value_or("?"));
+        EXPECT_TRUE(error.starts_with("the plug-in cannot read 'Sideways' as a value of '" +
+                                      std::string(name) + "'; its choices are"))
+            << error;
+        EXPECT_EQ(quotedTexts(error, "its choices are"), choices) << error;
+        // Long lists wrap, so that a terminal shows them whole.
+        for (size_t start = 0, end; start < error.size(); start = end + 1) {
+            end = std::min(error.find('\n', start), error.size());
+            EXPECT_LE(end - start, 110u) << error.substr(start, end - start);
+        }
+    }
+    const rendertest::CommandResult result =
+        runCommand({"--seconds", "0.01", "--set", "Auto Mute Self-Osc=Of"});
+    EXPECT_EQ(result.err,
+              "lumenor-render: the plug-in cannot read 'Of' as a value of 'Auto Mute Self-Osc'; its "
+              "choices are \"Off\", \"On\"\n");
+}
+
 // Everything the plug-in is handed, at frames from the start of the file.
 struct Delivered {
     std::vector<std::pair<uint64_t, clap_event_param_value_t>> values;

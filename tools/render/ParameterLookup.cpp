@@ -1,18 +1,54 @@
 // Parameter names to ids, value texts to values, and the suggestions for names that match nothing.
 #include "tools/render/ParameterLookup.h"
 
+#include "tools/render/OptionValues.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 
 namespace {
+
+// Choice lists wrap at this width, so that a terminal shows them whole.
+constexpr size_t kLineWidth = 100;
+constexpr size_t kMaxChoices = 1000;
+// Numbered steps are shown one by one only up to this many; beyond it the range says enough.
+constexpr size_t kMaxNumberedChoices = 16;
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return lower;
+}
+
+// `start` followed by the choices, quoted and comma separated: on the same line when they fit on it,
+// otherwise on indented lines below it.
+std::string withChoices(const std::string& start, const std::vector<std::string>& choices) {
+    std::vector<std::string> items;
+    size_t length = start.size();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        items.push_back("\"" + choices[i] + "\"" + (i + 1 < choices.size() ? "," : ""));
+        length += items.back().size() + 1;
+    }
+    std::string text = start;
+    if (length <= kLineWidth) {
+        for (const std::string& item : items)
+            text += " " + item;
+        return text;
+    }
+    text += ":";
+    std::string line;
+    for (const std::string& item : items) {
+        if (!line.empty() && 4 + line.size() + 1 + item.size() > kLineWidth) {
+            text += "\n    " + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+    }
+    return text + "\n    " + line;
 }
 
 } // namespace
@@ -104,9 +140,16 @@ std::optional<double> ParameterLookup::valueOf(const ParameterInfo& parameter, c
     }
     std::optional<double> value = instance_.textToValue(parameter.id, text);
     if (!value) {
-        error = "the plug-in cannot read '" + text + "' as a value of '" + parameter.name +
-                "'; its values read like '" + textOf(parameter, parameter.defaultValue) + "', from '" +
-                textOf(parameter, parameter.minimum) + "' to '" + textOf(parameter, parameter.maximum) + "'";
+        error = "the plug-in cannot read '" + text + "' as a value of '" + parameter.name + "'; ";
+        const std::vector<std::string> choices = choicesOf(parameter);
+        const bool named = std::any_of(choices.begin(), choices.end(),
+                                       [](const std::string& choice) { return !parseDecimal(choice); });
+        if (!choices.empty() && (named || choices.size() <= kMaxNumberedChoices))
+            error = withChoices(error + "its choices are", choices);
+        else
+            error += "its values read like '" + textOf(parameter, parameter.defaultValue) + "', from '" +
+                     textOf(parameter, parameter.minimum) + "' to '" + textOf(parameter, parameter.maximum) +
+                     "'";
         return std::nullopt;
     }
     // Hosts clamp before they send; so does this one.
@@ -118,4 +161,13 @@ std::string ParameterLookup::textOf(const ParameterInfo& parameter, double value
     char number[32];
     std::snprintf(number, sizeof number, "%g", value);
     return number;
+}
+
+std::vector<std::string> ParameterLookup::choicesOf(const ParameterInfo& parameter) const {
+    const double first = std::ceil(parameter.minimum), last = std::floor(parameter.maximum);
+    if (!parameter.isStepped() || !(first <= last) || last - first >= double(kMaxChoices)) return {};
+    std::vector<std::string> choices;
+    for (double value = first; value <= last; ++value)
+        choices.push_back(textOf(parameter, value));
+    return choices;
 }

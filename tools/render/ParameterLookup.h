@@ -31,11 +31,14 @@ public:
     // Null with an error that lists the closest names.
     const ParameterInfo* find(std::string_view name, std::string& error) const;
     // The value the plug-in reads from the text; nothing, with an error that shows how the plug-in writes
-    // this parameter's values, when it cannot read it.
+    // this parameter's values (every choice of a stepped one), when it cannot read it.
     std::optional<double> valueOf(const ParameterInfo& parameter, const std::string& text,
                                   std::string& error) const;
     // The plug-in's text for a value, or the number itself when the plug-in gives none.
     std::string textOf(const ParameterInfo& parameter, double value) const;
+    // The texts of a stepped parameter's values from its minimum to its maximum; empty for a continuous one
+    // or one with more steps than anyone would read.
+    std::vector<std::string> choicesOf(const ParameterInfo& parameter) const;
 
 private:
     const claphost::PluginInstance& instance_;
