@@ -204,6 +204,70 @@ TEST(RendererParameters, SetGoesThroughThePluginsTextToValue) {
     }
 }
 
+TEST(RendererParameters, OutOfRangeValuesAreClampedWithAWarning) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> warnings; // after "lumenor-render: warning: "
+        std::string report;                // the line that shows the value used
+    };
+    const Case cases[] = {
+        {{"--set", "Filter 1 Freq=200 kHz"},
+         {"'200 kHz' is outside the range of 'Filter 1 Freq'; using '75616 Hz'"},
+         "set:       Filter 1 Freq = 75616 Hz"},
+        {{"--set", "Output Gain=-60 dB"},
+         {"'-60 dB' is outside the range of 'Output Gain'; using '-36.00 dB'"},
+         "set:       Output Gain = -36.00 dB"},
+        {{"--set", "XLFO 1 Frequency=600 Hz"}, // the plug-in's display stops short of the range's end
+         {"'600 Hz' is outside the range of 'XLFO 1 Frequency'; using '500.00 Hz'"},
+         "set:       XLFO 1 Frequency = 500.00 Hz"},
+        {{"--set", "Input Pan=2"},
+         {"'2' is outside the range of 'Input Pan'; using '1.000'"},
+         "set:       Input Pan = 1.000"},
+        {{"--set", "Routing=9"},
+         {"'9' is outside the range of 'Routing'; using '7'"},
+         "set:       Routing = 7"},
+        {{"--set", "Filter 1 Slope=6"},
+         {"'6' is outside the range of 'Filter 1 Slope'; using '12'"},
+         "set:       Filter 1 Slope = 12"},
+        {{"--ramp", "Mix=-50%..150%"},
+         {"'-50%' is outside the range of 'Mix'; using '0.00%'",
+          "'150%' is outside the range of 'Mix'; using '100%'"},
+         "ramp:      Mix from 0.00% to 100%"},
+        // The ends themselves are in the range.
+        {{"--set", "Filter 1 Freq=75616 Hz", "--set", "Output Gain=-36 dB", "--set", "Routing=7", "--ramp",
+          "Mix=0%..100%"},
+         {},
+         "ramp:      Mix from 0.00% to 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"--seconds", "0.01"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const rendertest::CommandResult result = runCommand(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        std::string expected;
+        for (const std::string& warning : c.warnings)
+            expected += "lumenor-render: warning: " + warning + "\n";
+        EXPECT_EQ(result.err, expected);
+        EXPECT_NE(result.out.find(c.report + "\n"), std::string::npos) << result.out;
+    }
+}
+
+TEST(RendererParameters, ThePluginsOwnTextsOfEveryRangeAreInsideIt) {
+    RenderSession session(optionsFor({}));
+    std::string error;
+    ASSERT_TRUE(session.loadPlugin(error)) << error;
+    const ParameterLookup& lookup = *session.parameters();
+    for (const ParameterInfo& parameter : lookup.parameters())
+        for (double share : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const double value = parameter.minimum + share * (parameter.maximum - parameter.minimum);
+            const std::string text = lookup.textOf(parameter, value);
+            std::string warning;
+            EXPECT_TRUE(lookup.valueOf(parameter, text, error, warning)) << error;
+            EXPECT_EQ(warning, "") << parameter.name;
+        }
+}
+
 // The quoted texts in order, from where `after` ends.
 std::vector<std::string> quotedTexts(const std::string& text, const std::string& after) {
     std::vector<std::string> quoted;

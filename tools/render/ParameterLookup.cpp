@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -22,6 +23,22 @@ std::string lowerCase(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return lower;
+}
+
+// The text with its first number moved by `step` times itself (to `step` from zero); nothing when the
+// text holds no number. A sign before the number stays as it is, so the move is in size.
+std::optional<std::string> withNumberMoved(std::string text, double step) {
+    // Plug-ins commonly take a decimal comma as well.
+    std::replace(text.begin(), text.end(), ',', '.');
+    size_t start = text.find_first_of("0123456789");
+    if (start == std::string::npos) return std::nullopt;
+    if (start > 0 && text[start - 1] == '.') --start;
+    double number = 0.0;
+    const auto [end, failure] = std::from_chars(text.data() + start, text.data() + text.size(), number);
+    if (failure != std::errc{}) return std::nullopt;
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%.9g", number == 0.0 ? step : number * (1.0 + step));
+    return text.substr(0, start) + moved + text.substr(size_t(end - text.data()));
 }
 
 // `start` followed by the choices, quoted and comma separated: on the same line when they fit on it,
@@ -133,12 +150,22 @@ const ParameterInfo* ParameterLookup::find(std::string_view name, std::string& e
 }
 
 std::optional<double> ParameterLookup::valueOf(const ParameterInfo& parameter, const std::string& text,
-                                               std::string& error) const {
+                                               std::string& error, std::string& warning) const {
+    warning.clear();
     if (parameter.flags & CLAP_PARAM_IS_READONLY) {
         error = "'" + parameter.name + "' is read-only";
         return std::nullopt;
     }
     std::optional<double> value = instance_.textToValue(parameter.id, text);
+    bool outside = false;
+    if (value) {
+        // Hosts clamp before they send; so does this one.
+        const double clamped = std::clamp(*value, parameter.minimum, parameter.maximum);
+        outside = clamped != *value || isBeyondEnd(parameter, text, clamped);
+        value = clamped;
+    } else if ((value = nearerStepEnd(parameter, text))) {
+        outside = true;
+    }
     if (!value) {
         error = "the plug-in cannot read '" + text + "' as a value of '" + parameter.name + "'; ";
         const std::vector<std::string> choices = choicesOf(parameter);
@@ -152,8 +179,39 @@ std::optional<double> ParameterLookup::valueOf(const ParameterInfo& parameter, c
                      "'";
         return std::nullopt;
     }
-    // Hosts clamp before they send; so does this one.
-    return std::clamp(*value, parameter.minimum, parameter.maximum);
+    if (outside)
+        warning = "'" + text + "' is outside the range of '" + parameter.name + "'; using '" +
+                  textOf(parameter, *value) + "'";
+    return value;
+}
+
+bool ParameterLookup::isBeyondEnd(const ParameterInfo& parameter, const std::string& text,
+                                  double value) const {
+    // A stepped parameter reads no number between its steps, so moving the number tells nothing.
+    if (parameter.isStepped()) return false;
+    // Where the plug-in clamps: at an end, or where its text of an end reads (its display may stop short).
+    bool atEnd = false;
+    for (double end : {parameter.minimum, parameter.maximum})
+        atEnd = atEnd || value == end || instance_.textToValue(parameter.id, textOf(parameter, end)) == value;
+    if (!atEnd) return false;
+    constexpr double kStep = 1e-3;
+    for (double step : {kStep, -kStep}) {
+        const std::optional<std::string> moved = withNumberMoved(text, step);
+        // A number at the end itself reads as something else when moved inwards.
+        if (!moved || instance_.textToValue(parameter.id, *moved) != value) return false;
+    }
+    return true;
+}
+
+std::optional<double> ParameterLookup::nearerStepEnd(const ParameterInfo& parameter,
+                                                     const std::string& text) const {
+    const std::optional<double> number = parseDecimal(text);
+    const std::optional<double> low = parseDecimal(textOf(parameter, parameter.minimum));
+    const std::optional<double> high = parseDecimal(textOf(parameter, parameter.maximum));
+    if (!parameter.isStepped() || !number || !low || !high) return std::nullopt;
+    if (*number < std::min(*low, *high)) return *low < *high ? parameter.minimum : parameter.maximum;
+    if (*number > std::max(*low, *high)) return *low < *high ? parameter.maximum : parameter.minimum;
+    return std::nullopt;
 }
 
 std::string ParameterLookup::textOf(const ParameterInfo& parameter, double value) const {

@@ -121,7 +121,7 @@ bool RenderSession::chooseLayout(std::string& error) {
 
 bool RenderSession::setValues(std::string& error) {
     for (const ParameterAssignment& assignment : options_.assignments) {
-        std::optional<ParameterChange> change = resolveAssignment(*lookup_, assignment, error);
+        std::optional<ParameterChange> change = resolveAssignment(*lookup_, assignment, error, warnings_);
         if (!change) return false;
         changes_.push_back(*change);
     }
@@ -136,7 +136,7 @@ bool RenderSession::setValues(std::string& error) {
 bool RenderSession::scheduleEvents(std::string& error) {
     const uint64_t frames = input_.frameCount();
     for (const ParameterRamp& ramp : options_.ramps) {
-        std::optional<ResolvedRamp> resolved = resolveRamp(*lookup_, ramp, error);
+        std::optional<ResolvedRamp> resolved = resolveRamp(*lookup_, ramp, error, warnings_);
         if (!resolved) return false;
         ramps_.push_back(*resolved);
         scheduleRamp(*resolved, frames, schedule_);

@@ -47,6 +47,9 @@ public:
     // After applySettings.
     const std::vector<ParameterChange>& changes() const { return changes_; }
     const std::vector<ResolvedRamp>& ramps() const { return ramps_; }
+    // What the render changed from what it was asked, e.g. a value clamped to its parameter's range; kept
+    // when a later step fails.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
     // Names for the report and the picture: "demo signal", "drums.wav, side chain: kick.wav", …
     std::string pluginName() const;
@@ -75,6 +78,7 @@ private:
 
     std::vector<ParameterChange> changes_;
     std::vector<ResolvedRamp> ramps_;
+    std::vector<std::string> warnings_;
     EventSchedule schedule_;
     Renderer::BlockTap tap_;
     Renderer::Result result_;
