@@ -253,6 +253,27 @@ TEST(RendererParameters, OutOfRangeValuesAreClampedWithAWarning) {
     }
 }
 
+TEST(RendererParameters, AParameterGivenTwiceIsAnError) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--set", "Mix=50%", "--set", "Mix=60%"},
+         "'Mix' is given twice, by --set \"Mix=50%\" and by --set \"Mix=60%\""},
+        {{"--ramp", "Output Gain=0 dB..6 dB", "--ramp", "Output Gain=-6 dB..0 dB"},
+         "'Output Gain' is given twice, by --ramp \"Output Gain=0 dB..6 dB\" and by --ramp \"Output "
+         "Gain=-6 dB..0 dB\""},
+        // Told apart by the parameter they name, not by how they spell it.
+        {{"--ramp", "mix=0%..100%", "--set", "Filter 1 Freq=1 kHz", "--set", "MIX=50%"},
+         "'Mix' is given twice, by --set \"MIX=50%\" and by --ramp \"mix=0%..100%\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::vector<std::string> withLength = {"--seconds", "0.01"};
+        withLength.insert(withLength.end(), arguments.begin(), arguments.end());
+        const rendertest::CommandResult result = runCommand(withLength);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "lumenor-render: " + message + "; each parameter takes one --set or one --ramp\n");
+    }
+}
+
 TEST(RendererParameters, ThePluginsOwnTextsOfEveryRangeAreInsideIt) {
     RenderSession session(optionsFor({}));
     std::string error;

@@ -103,7 +103,7 @@ const OptionSpec kOptions[] = {
          return std::string();
      }},
     {"--set", "\"NAME=VALUE\"",
-     "set a parameter before rendering, the value as the plug-in writes it (repeatable)",
+     "set a parameter before rendering, the value as the plug-in writes it (repeatable, once per parameter)",
      "--set \"Filter 1 Freq=800 Hz\"",
      [](RenderOptions& o, std::string_view v) {
          ParameterAssignment assignment;
@@ -112,7 +112,7 @@ const OptionSpec kOptions[] = {
          return error;
      }},
     {"--ramp", "\"NAME=FROM..TO\"",
-     "automate a parameter in a straight line over the whole file (repeatable)",
+     "automate a parameter in a straight line over the whole file (repeatable, once per parameter)",
      "--ramp \"Filter 1 Freq=200 Hz..5 kHz\"",
      [](RenderOptions& o, std::string_view v) {
          ParameterRamp ramp;

@@ -25,6 +25,14 @@ std::string rateText(double rate) {
     return std::to_string(long(rate)) + " Hz";
 }
 
+std::string optionText(const ParameterAssignment& assignment) {
+    return "--set \"" + assignment.name + "=" + assignment.text + "\"";
+}
+
+std::string optionText(const ParameterRamp& ramp) {
+    return "--ramp \"" + ramp.name + "=" + ramp.fromText + ".." + ramp.toText + "\"";
+}
+
 } // namespace
 
 RenderSession::RenderSession(RenderOptions options) : options_(std::move(options)) {}
@@ -119,10 +127,24 @@ bool RenderSession::chooseLayout(std::string& error) {
     return true;
 }
 
+bool RenderSession::isGivenOnce(const ParameterInfo* parameter, const std::string& option,
+                                std::string& error) const {
+    // A second value would silently win over the first, or fight a ramp event by event.
+    std::string earlier;
+    for (size_t i = 0; i < changes_.size() && earlier.empty(); ++i)
+        if (changes_[i].parameter == parameter) earlier = optionText(options_.assignments[i]);
+    for (size_t i = 0; i < ramps_.size() && earlier.empty(); ++i)
+        if (ramps_[i].parameter == parameter) earlier = optionText(options_.ramps[i]);
+    if (earlier.empty()) return true;
+    error = "'" + parameter->name + "' is given twice, by " + earlier + " and by " + option +
+            "; each parameter takes one --set or one --ramp";
+    return false;
+}
+
 bool RenderSession::setValues(std::string& error) {
     for (const ParameterAssignment& assignment : options_.assignments) {
         std::optional<ParameterChange> change = resolveAssignment(*lookup_, assignment, error, warnings_);
-        if (!change) return false;
+        if (!change || !isGivenOnce(change->parameter, optionText(assignment), error)) return false;
         changes_.push_back(*change);
     }
     if (!changes_.empty() && !flushChanges(*instance_, changes_)) {
@@ -137,7 +159,7 @@ bool RenderSession::scheduleEvents(std::string& error) {
     const uint64_t frames = input_.frameCount();
     for (const ParameterRamp& ramp : options_.ramps) {
         std::optional<ResolvedRamp> resolved = resolveRamp(*lookup_, ramp, error, warnings_);
-        if (!resolved) return false;
+        if (!resolved || !isGivenOnce(resolved->parameter, optionText(ramp), error)) return false;
         ramps_.push_back(*resolved);
         scheduleRamp(*resolved, frames, schedule_);
     }

@@ -63,6 +63,8 @@ private:
     bool loadPreset(std::string& error);
     bool setValues(std::string& error);
     bool scheduleEvents(std::string& error);
+    // False, with an error naming both options, when an earlier --set or --ramp gives the parameter.
+    bool isGivenOnce(const ParameterInfo* parameter, const std::string& option, std::string& error) const;
     void pumpMainThread();
 
     RenderOptions options_;
