@@ -182,18 +182,7 @@ bool RenderSession::writeResults(std::string& error) {
         return false;
     if (options_.plotPath.empty()) return true;
 
-    PlotLabels labels;
-    labels.title = pluginName() + " - " + rateText(input_.sampleRate) +
-                   (channels_ == 1 ? " mono" : " stereo") + ", blocks of " +
-                   std::to_string(options_.blockSize);
-    for (const ParameterAssignment& assignment : options_.assignments)
-        labels.details += (labels.details.empty() ? "" : ", ") + assignment.name + "=" + assignment.text;
-    for (const ParameterRamp& ramp : options_.ramps)
-        labels.details +=
-            (labels.details.empty() ? "" : ", ") + ramp.name + "=" + ramp.fromText + ".." + ramp.toText;
-    if (labels.details.empty()) labels.details = "default settings";
-    labels.input = "input: " + inputLabel();
-    labels.output = "output: " + outputLabel();
+    const PlotLabels labels = plotLabels();
     const Image image = options_.sweep ? drawResponse(input_, result_.output, labels)
                                        : drawSpectrograms(input_, result_.output, labels);
     return writePng(options_.plotPath, image, error);
@@ -228,6 +217,25 @@ std::string RenderSession::inputLabel() const {
         label += "demo signal";
     if (hasSidechain_) label += ", side chain: " + fileName(options_.sidechainPath);
     return label;
+}
+
+PlotLabels RenderSession::plotLabels() const {
+    PlotLabels labels;
+    labels.title = pluginName() + " - " + rateText(input_.sampleRate) +
+                   (channels_ == 1 ? " mono" : " stereo") + ", blocks of " +
+                   std::to_string(options_.blockSize);
+    // The preset by the name a preset browser shows.
+    if (!options_.presetPath.empty())
+        labels.details = "preset: " + std::filesystem::path(options_.presetPath).stem().string();
+    for (const ParameterAssignment& assignment : options_.assignments)
+        labels.details += (labels.details.empty() ? "" : ", ") + assignment.name + "=" + assignment.text;
+    for (const ParameterRamp& ramp : options_.ramps)
+        labels.details +=
+            (labels.details.empty() ? "" : ", ") + ramp.name + "=" + ramp.fromText + ".." + ramp.toText;
+    if (labels.details.empty()) labels.details = "default settings";
+    labels.input = "input: " + inputLabel();
+    labels.output = "output: " + outputLabel();
+    return labels;
 }
 
 std::string RenderSession::outputLabel() const {

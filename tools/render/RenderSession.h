@@ -10,6 +10,7 @@
 #include "tools/render/EventSchedule.h"
 #include "tools/render/ParameterEvents.h"
 #include "tools/render/ParameterLookup.h"
+#include "tools/render/Plot.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/Renderer.h"
 
@@ -55,6 +56,8 @@ public:
     std::string pluginName() const;
     std::string inputLabel() const;
     std::string outputLabel() const;
+    // The lines of the --plot picture, after applySettings.
+    PlotLabels plotLabels() const;
 
 private:
     bool prepareSidechain(std::string& error);
