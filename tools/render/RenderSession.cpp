@@ -227,11 +227,14 @@ PlotLabels RenderSession::plotLabels() const {
     // The preset by the name a preset browser shows.
     if (!options_.presetPath.empty())
         labels.details = "preset: " + std::filesystem::path(options_.presetPath).stem().string();
-    for (const ParameterAssignment& assignment : options_.assignments)
-        labels.details += (labels.details.empty() ? "" : ", ") + assignment.name + "=" + assignment.text;
-    for (const ParameterRamp& ramp : options_.ramps)
-        labels.details +=
-            (labels.details.empty() ? "" : ", ") + ramp.name + "=" + ramp.fromText + ".." + ramp.toText;
+    // The values used, which a clamp may have changed from the ones asked for.
+    for (const ParameterChange& change : changes_)
+        labels.details += (labels.details.empty() ? "" : ", ") + change.parameter->name + "=" +
+                          lookup_->textOf(*change.parameter, change.value);
+    for (const ResolvedRamp& ramp : ramps_)
+        labels.details += (labels.details.empty() ? "" : ", ") + ramp.parameter->name + "=" +
+                          lookup_->textOf(*ramp.parameter, ramp.from) + ".." +
+                          lookup_->textOf(*ramp.parameter, ramp.to);
     if (labels.details.empty()) labels.details = "default settings";
     labels.input = "input: " + inputLabel();
     labels.output = "output: " + outputLabel();
