@@ -3,9 +3,12 @@
 // in its sound.
 #include "RendererTestSupport.h"
 #include "platform/PlatformTestFolder.h"
+#include "product/LumenorProcessor.h"
+#include "tools/render/Levels.h"
 #include "tools/render/ParameterLookup.h"
 #include "tools/render/RenderSession.h"
 #include "tools/render/SoundFile.h"
+#include "tools/render/SweepSignal.h"
 #include "tools/render/Transport.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,25 @@ TEST(RendererCommand, HelpListsEveryOptionWithAnExample) {
         size_t example = result.out.find('\n', result.out.find('\n', line + 1) + 1);
         EXPECT_NE(result.out.substr(line, example - line).find("e.g. " + name), std::string::npos) << name;
     }
+}
+
+TEST(RendererCommand, HelpStatesTheSweepLevelAndHowToSwitchAutoMuteOff) {
+    const std::string help = runCommand({"--help"}).out;
+    auto decibels = [](double linear) { return std::to_string(std::lround(20.0 * std::log10(linear))); };
+    const double sweepPeak = Levels::measure(makeSweepSignal(48000.0, 1.0)).peak;
+    for (const std::string& promised :
+         {"sweep 20 Hz to 20 kHz at " + decibels(sweepPeak) + " dBFS",
+          "below about " + decibels(LumenorProcessor::autoMuteThreshold) + " dBFS",
+          std::string("--set \"Auto Mute Self-Osc=Off\"")})
+        EXPECT_NE(help.find(promised), std::string::npos) << promised << "\n" << help;
+
+    // The plug-in takes the suggested setting as it is written there.
+    RenderSession session(optionsFor({"--seconds", "0.01", "--set", "Auto Mute Self-Osc=Off"}));
+    std::string error;
+    ASSERT_TRUE(session.run(error)) << error;
+    EXPECT_EQ(session.parameters()->textOf(*session.changes().at(0).parameter, session.changes()[0].value),
+              "Off");
+    EXPECT_TRUE(session.warnings().empty());
 }
 
 TEST(RendererCommand, FailsWithOneClearMessage) {
