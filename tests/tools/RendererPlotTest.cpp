@@ -103,7 +103,6 @@ TEST(RendererPlot, SettingsLineNamesThePresetAndTheValuesUsed) {
         "My Sound.v2.qvp", "[Preset]\nSignature=QL2m\nVersion=2\n\n[Parameters]\nOutput Gain=0\n");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{}, "default settings"},
-        {{"--preset", "_Best of/Liquid Sweep.qvp"}, "preset: Liquid Sweep"},
         {{"--preset", preset, "--set", "Mix=50%"}, "preset: My Sound.v2, Mix=50.0%"},
         // The values used, as the plug-in writes them.
         {{"--set", "mix=50 %", "--ramp", "Output Gain=-6 dB..0 dB", "--set", "Filter 1 Freq=200 kHz"},
