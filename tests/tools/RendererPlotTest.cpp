@@ -4,6 +4,7 @@
 #include "platform/PlatformTestFolder.h"
 #include "tools/render/Fft.h"
 #include "tools/render/Plot.h"
+#include "tools/render/RenderSession.h"
 #include "tools/render/Spectrum.h"
 #include "tools/render/SweepSignal.h"
 
@@ -93,6 +94,27 @@ TEST(RendererPlot, WritesAPngOfTheExpectedSize) {
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NE(result.out.find("plot:      " + plot), std::string::npos) << result.out;
         EXPECT_EQ(pngSize(plot), std::pair(uint32_t(kPlotWidth), uint32_t(height)));
+    }
+}
+
+TEST(RendererPlot, SettingsLineNamesThePresetAndTheValuesUsed) {
+    PlatformTestFolder folder;
+    const std::string preset = folder.writeFile(
+        "My Sound.v2.qvp", "[Preset]\nSignature=QL2m\nVersion=2\n\n[Parameters]\nOutput Gain=0\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "default settings"},
+        {{"--preset", preset, "--set", "Mix=50%"}, "preset: My Sound.v2, Mix=50.0%"},
+        // The values used, as the plug-in writes them.
+        {{"--set", "mix=50 %", "--ramp", "Output Gain=-6 dB..0 dB", "--set", "Filter 1 Freq=200 kHz"},
+         "Mix=50.0%, Filter 1 Freq=75616 Hz, Output Gain=-6.00 dB..0.00 dB"},
+    };
+    for (const auto& [arguments, details] : cases) {
+        std::vector<std::string> withLength = {"--seconds", "0.01"};
+        withLength.insert(withLength.end(), arguments.begin(), arguments.end());
+        RenderSession session(rendertest::optionsFor(withLength));
+        std::string error;
+        ASSERT_TRUE(session.run(error)) << error;
+        EXPECT_EQ(session.plotLabels().details, details);
     }
 }
 

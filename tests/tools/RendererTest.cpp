@@ -3,9 +3,12 @@
 // in its sound.
 #include "RendererTestSupport.h"
 #include "platform/PlatformTestFolder.h"
+#include "product/LumenorProcessor.h"
+#include "tools/render/Levels.h"
 #include "tools/render/ParameterLookup.h"
 #include "tools/render/RenderSession.h"
 #include "tools/render/SoundFile.h"
+#include "tools/render/SweepSignal.h"
 #include "tools/render/Transport.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,25 @@ TEST(RendererCommand, HelpListsEveryOptionWithAnExample) {
     }
 }
 
+TEST(RendererCommand, HelpStatesTheSweepLevelAndHowToSwitchAutoMuteOff) {
+    const std::string help = runCommand({"--help"}).out;
+    auto decibels = [](double linear) { return std::to_string(std::lround(20.0 * std::log10(linear))); };
+    const double sweepPeak = Levels::measure(makeSweepSignal(48000.0, 1.0)).peak;
+    for (const std::string& promised :
+         {"sweep 20 Hz to 20 kHz at " + decibels(sweepPeak) + " dBFS",
+          "below about " + decibels(LumenorProcessor::autoMuteThreshold) + " dBFS",
+          std::string("--set \"Auto Mute Self-Osc=Off\"")})
+        EXPECT_NE(help.find(promised), std::string::npos) << promised << "\n" << help;
+
+    // The plug-in takes the suggested setting as it is written there.
+    RenderSession session(optionsFor({"--seconds", "0.01", "--set", "Auto Mute Self-Osc=Off"}));
+    std::string error;
+    ASSERT_TRUE(session.run(error)) << error;
+    EXPECT_EQ(session.parameters()->textOf(*session.changes().at(0).parameter, session.changes()[0].value),
+              "Off");
+    EXPECT_TRUE(session.warnings().empty());
+}
+
 TEST(RendererCommand, FailsWithOneClearMessage) {
     PlatformTestFolder folder;
     AudioData wrongRate{44100.0, {std::vector<float>(100, 0.0f)}};
@@ -202,6 +224,134 @@ TEST(RendererParameters, SetGoesThroughThePluginsTextToValue) {
         EXPECT_NE(*value, parameter->defaultValue) << name;
         EXPECT_EQ(instance.paramValue(parameter->id), *value) << name;
     }
+}
+
+TEST(RendererParameters, OutOfRangeValuesAreClampedWithAWarning) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> warnings; // after "lumenor-render: warning: "
+        std::string report;                // the line that shows the value used
+    };
+    const Case cases[] = {
+        {{"--set", "Filter 1 Freq=200 kHz"},
+         {"'200 kHz' is outside the range of 'Filter 1 Freq'; using '75616 Hz'"},
+         "set:       Filter 1 Freq = 75616 Hz"},
+        {{"--set", "Output Gain=-60 dB"},
+         {"'-60 dB' is outside the range of 'Output Gain'; using '-36.00 dB'"},
+         "set:       Output Gain = -36.00 dB"},
+        {{"--set", "XLFO 1 Frequency=600 Hz"}, // the plug-in's display stops short of the range's end
+         {"'600 Hz' is outside the range of 'XLFO 1 Frequency'; using '500.00 Hz'"},
+         "set:       XLFO 1 Frequency = 500.00 Hz"},
+        {{"--set", "Input Pan=2"},
+         {"'2' is outside the range of 'Input Pan'; using '1.000'"},
+         "set:       Input Pan = 1.000"},
+        {{"--set", "Routing=9"},
+         {"'9' is outside the range of 'Routing'; using '7'"},
+         "set:       Routing = 7"},
+        {{"--set", "Filter 1 Slope=6"},
+         {"'6' is outside the range of 'Filter 1 Slope'; using '12'"},
+         "set:       Filter 1 Slope = 12"},
+        {{"--ramp", "Mix=-50%..150%"},
+         {"'-50%' is outside the range of 'Mix'; using '0.00%'",
+          "'150%' is outside the range of 'Mix'; using '100%'"},
+         "ramp:      Mix from 0.00% to 100%"},
+        // The ends themselves are in the range.
+        {{"--set", "Filter 1 Freq=75616 Hz", "--set", "Output Gain=-36 dB", "--set", "Routing=7", "--ramp",
+          "Mix=0%..100%"},
+         {},
+         "ramp:      Mix from 0.00% to 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"--seconds", "0.01"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const rendertest::CommandResult result = runCommand(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        std::string expected;
+        for (const std::string& warning : c.warnings)
+            expected += "lumenor-render: warning: " + warning + "\n";
+        EXPECT_EQ(result.err, expected);
+        EXPECT_NE(result.out.find(c.report + "\n"), std::string::npos) << result.out;
+    }
+}
+
+TEST(RendererParameters, AParameterGivenTwiceIsAnError) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--set", "Mix=50%", "--set", "Mix=60%"},
+         "'Mix' is given twice, by --set \"Mix=50%\" and by --set \"Mix=60%\""},
+        {{"--ramp", "Output Gain=0 dB..6 dB", "--ramp", "Output Gain=-6 dB..0 dB"},
+         "'Output Gain' is given twice, by --ramp \"Output Gain=0 dB..6 dB\" and by --ramp \"Output "
+         "Gain=-6 dB..0 dB\""},
+        // Told apart by the parameter they name, not by how they spell it.
+        {{"--ramp", "mix=0%..100%", "--set", "Filter 1 Freq=1 kHz", "--set", "MIX=50%"},
+         "'Mix' is given twice, by --set \"MIX=50%\" and by --ramp \"mix=0%..100%\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::vector<std::string> withLength = {"--seconds", "0.01"};
+        withLength.insert(withLength.end(), arguments.begin(), arguments.end());
+        const rendertest::CommandResult result = runCommand(withLength);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "lumenor-render: " + message + "; each parameter takes one --set or one --ramp\n");
+    }
+}
+
+TEST(RendererParameters, ThePluginsOwnTextsOfEveryRangeAreInsideIt) {
+    RenderSession session(optionsFor({}));
+    std::string error;
+    ASSERT_TRUE(session.loadPlugin(error)) << error;
+    const ParameterLookup& lookup = *session.parameters();
+    for (const ParameterInfo& parameter : lookup.parameters())
+        for (double share : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const double value = parameter.minimum + share * (parameter.maximum - parameter.minimum);
+            const std::string text = lookup.textOf(parameter, value);
+            std::string warning;
+            EXPECT_TRUE(lookup.valueOf(parameter, text, error, warning)) << error;
+            EXPECT_EQ(warning, "") << parameter.name;
+        }
+}
+
+// The quoted texts in order, from where `after` ends.
+std::vector<std::string> quotedTexts(const std::string& text, const std::string& after) {
+    std::vector<std::string> quoted;
+    size_t at = text.find(after);
+    if (at == std::string::npos) return quoted;
+    for (at = text.find('"', at + after.size()); at != std::string::npos; at = text.find('"', at + 1)) {
+        const size_t end = text.find('"', at + 1);
+        if (end == std::string::npos) break;
+        quoted.push_back(text.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    return quoted;
+}
+
+TEST(RendererParameters, ABadChoiceListsEveryChoiceOfTheRange) {
+    for (const char* name :
+         {"Auto Mute Self-Osc", "Filter 1 Response", "Filter 1 Slope", "Slot 1 Source", "Slot 1 Target"}) {
+        SCOPED_TRACE(name);
+        RenderSession session(optionsFor({"--seconds", "0.01", "--set", std::string(name) + "=Sideways"}));
+        std::string error, unused;
+        ASSERT_FALSE(session.run(error));
+        const ParameterInfo* parameter = session.parameters()->find(name, unused);
+        ASSERT_TRUE(parameter);
+        std::vector<std::string> choices;
+        for (double value = parameter->minimum; value <= parameter->maximum; ++value)
+            choices.push_back(session.instance()->valueToText(parameter->id, value).value_or("?"));
+        EXPECT_TRUE(error.starts_with("the plug-in cannot read 'Sideways' as a value of '" +
+                                      std::string(name) + "'; its choices are"))
+            << error;
+        EXPECT_EQ(quotedTexts(error, "its choices are"), choices) << error;
+        // Long lists wrap, so that a terminal shows them whole.
+        for (size_t start = 0, end; start < error.size(); start = end + 1) {
+            end = std::min(error.find('\n', start), error.size());
+            EXPECT_LE(end - start, 110u) << error.substr(start, end - start);
+        }
+    }
+    const rendertest::CommandResult result =
+        runCommand({"--seconds", "0.01", "--set", "Auto Mute Self-Osc=Of"});
+    EXPECT_EQ(result.err,
+              "lumenor-render: the plug-in cannot read 'Of' as a value of 'Auto Mute Self-Osc'; its "
+              "choices are \"Off\", \"On\"\n");
 }
 
 // Everything the plug-in is handed, at frames from the start of the file.

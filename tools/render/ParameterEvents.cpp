@@ -10,26 +10,40 @@ double ResolvedRamp::valueAt(uint64_t frame, uint64_t frameCount) const {
     return parameter && parameter->isStepped() ? std::round(value) : value;
 }
 
+namespace {
+
+std::optional<double> valueOf(const ParameterLookup& lookup, const ParameterInfo& parameter,
+                              const std::string& text, std::string& error,
+                              std::vector<std::string>& warnings) {
+    std::string warning;
+    std::optional<double> value = lookup.valueOf(parameter, text, error, warning);
+    if (!warning.empty()) warnings.push_back(warning);
+    return value;
+}
+
+} // namespace
+
 std::optional<ParameterChange> resolveAssignment(const ParameterLookup& lookup,
-                                                 const ParameterAssignment& assignment, std::string& error) {
+                                                 const ParameterAssignment& assignment, std::string& error,
+                                                 std::vector<std::string>& warnings) {
     const ParameterInfo* parameter = lookup.find(assignment.name, error);
     if (!parameter) return std::nullopt;
-    std::optional<double> value = lookup.valueOf(*parameter, assignment.text, error);
+    std::optional<double> value = valueOf(lookup, *parameter, assignment.text, error, warnings);
     if (!value) return std::nullopt;
     return ParameterChange{parameter, *value};
 }
 
 std::optional<ResolvedRamp> resolveRamp(const ParameterLookup& lookup, const ParameterRamp& ramp,
-                                        std::string& error) {
+                                        std::string& error, std::vector<std::string>& warnings) {
     const ParameterInfo* parameter = lookup.find(ramp.name, error);
     if (!parameter) return std::nullopt;
     if (!(parameter->flags & CLAP_PARAM_IS_AUTOMATABLE)) {
         error = "'" + parameter->name + "' cannot be automated; use --set for a fixed value";
         return std::nullopt;
     }
-    std::optional<double> from = lookup.valueOf(*parameter, ramp.fromText, error);
+    std::optional<double> from = valueOf(lookup, *parameter, ramp.fromText, error, warnings);
     if (!from) return std::nullopt;
-    std::optional<double> to = lookup.valueOf(*parameter, ramp.toText, error);
+    std::optional<double> to = valueOf(lookup, *parameter, ramp.toText, error, warnings);
     if (!to) return std::nullopt;
     return ResolvedRamp{parameter, *from, *to};
 }

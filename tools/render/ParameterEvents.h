@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct ParameterChange {
     const ParameterInfo* parameter = nullptr;
@@ -29,10 +30,12 @@ struct ResolvedRamp {
 // Frames between two events of a ramp: a step the plug-in's smoothing hides.
 inline constexpr uint32_t kRampInterval = 64;
 
+// Values outside a parameter's range are clamped, each with a warning added to `warnings`.
 std::optional<ParameterChange> resolveAssignment(const ParameterLookup& lookup,
-                                                 const ParameterAssignment& assignment, std::string& error);
+                                                 const ParameterAssignment& assignment, std::string& error,
+                                                 std::vector<std::string>& warnings);
 std::optional<ResolvedRamp> resolveRamp(const ParameterLookup& lookup, const ParameterRamp& ramp,
-                                        std::string& error);
+                                        std::string& error, std::vector<std::string>& warnings);
 
 // Sends the values through the params extension's flush; the plug-in must be inactive. False when it has
 // no params extension.

@@ -9,7 +9,7 @@
 
 struct PlotLabels {
     std::string title;   // first line: the plug-in and how it was run
-    std::string details; // second line: the parameter settings; may be empty
+    std::string details; // second line: the preset and the parameter settings; may be empty
     std::string input;   // what went in, e.g. "input: drums.wav"
     std::string output;  // what came out, e.g. "output: out.wav"
 };

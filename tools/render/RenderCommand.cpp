@@ -86,7 +86,10 @@ int runRenderCommand(std::span<const char* const> argv, const std::string& defau
         listParameters(session, out);
         return 0;
     }
-    if (!session.run(error)) return fail(err, error);
+    const bool rendered = session.run(error);
+    for (const std::string& warning : session.warnings())
+        err << kProgram << ": warning: " << warning << "\n";
+    if (!rendered) return fail(err, error);
     report(session, out);
     return 0;
 }

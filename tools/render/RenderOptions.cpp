@@ -73,7 +73,8 @@ const OptionSpec kOptions[] = {
          o.demoSeconds = seconds;
          return std::string();
      }},
-    {"--sweep", nullptr, "render a logarithmic sine sweep 20 Hz to 20 kHz instead of the demo signal",
+    {"--sweep", nullptr,
+     "render a logarithmic sine sweep 20 Hz to 20 kHz at -6 dBFS instead of the demo signal",
      "--sweep --plot response.png",
      [](RenderOptions& o, std::string_view) {
          o.sweep = true;
@@ -103,7 +104,7 @@ const OptionSpec kOptions[] = {
          return std::string();
      }},
     {"--set", "\"NAME=VALUE\"",
-     "set a parameter before rendering, the value as the plug-in writes it (repeatable)",
+     "set a parameter before rendering, the value as the plug-in writes it (repeatable, once per parameter)",
      "--set \"Filter 1 Freq=800 Hz\"",
      [](RenderOptions& o, std::string_view v) {
          ParameterAssignment assignment;
@@ -112,7 +113,7 @@ const OptionSpec kOptions[] = {
          return error;
      }},
     {"--ramp", "\"NAME=FROM..TO\"",
-     "automate a parameter in a straight line over the whole file (repeatable)",
+     "automate a parameter in a straight line over the whole file (repeatable, once per parameter)",
      "--ramp \"Filter 1 Freq=200 Hz..5 kHz\"",
      [](RenderOptions& o, std::string_view v) {
          ParameterRamp ramp;
@@ -227,7 +228,12 @@ std::string RenderOptions::usage(const std::string& program) {
             " --input loop.wav --set \"Filter 1 Enabled=Enabled\" --ramp \"Filter 1 Freq=200 Hz..5 kHz\" "
             "--output out.wav --plot out.png\n"
             "\n--save-preset saves the values before any --ramp moves them; the render still runs, so a "
-            "short\n--seconds saves time when the preset is all you want.\n";
+            "short\n--seconds saves time when the preset is all you want.\n"
+            "\nAuto-mute: the plug-in's \"Auto Mute Self-Osc\" parameter, on by default, gates\n"
+            "self-oscillation: while the input stays below about -46 dBFS it turns every filter's peak\n"
+            "down with it, so a filter that rings on its own falls silent when the input is very quiet\n"
+            "or ends. To measure self-oscillation, or through a very quiet input, switch it off:\n"
+            "  --set \"Auto Mute Self-Osc=Off\"\n";
     return text;
 }
 

@@ -25,6 +25,14 @@ std::string rateText(double rate) {
     return std::to_string(long(rate)) + " Hz";
 }
 
+std::string optionText(const ParameterAssignment& assignment) {
+    return "--set \"" + assignment.name + "=" + assignment.text + "\"";
+}
+
+std::string optionText(const ParameterRamp& ramp) {
+    return "--ramp \"" + ramp.name + "=" + ramp.fromText + ".." + ramp.toText + "\"";
+}
+
 } // namespace
 
 RenderSession::RenderSession(RenderOptions options) : options_(std::move(options)) {}
@@ -119,10 +127,24 @@ bool RenderSession::chooseLayout(std::string& error) {
     return true;
 }
 
+bool RenderSession::isGivenOnce(const ParameterInfo* parameter, const std::string& option,
+                                std::string& error) const {
+    // A second value would silently win over the first, or fight a ramp event by event.
+    std::string earlier;
+    for (size_t i = 0; i < changes_.size() && earlier.empty(); ++i)
+        if (changes_[i].parameter == parameter) earlier = optionText(options_.assignments[i]);
+    for (size_t i = 0; i < ramps_.size() && earlier.empty(); ++i)
+        if (ramps_[i].parameter == parameter) earlier = optionText(options_.ramps[i]);
+    if (earlier.empty()) return true;
+    error = "'" + parameter->name + "' is given twice, by " + earlier + " and by " + option +
+            "; each parameter takes one --set or one --ramp";
+    return false;
+}
+
 bool RenderSession::setValues(std::string& error) {
     for (const ParameterAssignment& assignment : options_.assignments) {
-        std::optional<ParameterChange> change = resolveAssignment(*lookup_, assignment, error);
-        if (!change) return false;
+        std::optional<ParameterChange> change = resolveAssignment(*lookup_, assignment, error, warnings_);
+        if (!change || !isGivenOnce(change->parameter, optionText(assignment), error)) return false;
         changes_.push_back(*change);
     }
     if (!changes_.empty() && !flushChanges(*instance_, changes_)) {
@@ -136,8 +158,8 @@ bool RenderSession::setValues(std::string& error) {
 bool RenderSession::scheduleEvents(std::string& error) {
     const uint64_t frames = input_.frameCount();
     for (const ParameterRamp& ramp : options_.ramps) {
-        std::optional<ResolvedRamp> resolved = resolveRamp(*lookup_, ramp, error);
-        if (!resolved) return false;
+        std::optional<ResolvedRamp> resolved = resolveRamp(*lookup_, ramp, error, warnings_);
+        if (!resolved || !isGivenOnce(resolved->parameter, optionText(ramp), error)) return false;
         ramps_.push_back(*resolved);
         scheduleRamp(*resolved, frames, schedule_);
     }
@@ -160,18 +182,7 @@ bool RenderSession::writeResults(std::string& error) {
         return false;
     if (options_.plotPath.empty()) return true;
 
-    PlotLabels labels;
-    labels.title = pluginName() + " - " + rateText(input_.sampleRate) +
-                   (channels_ == 1 ? " mono" : " stereo") + ", blocks of " +
-                   std::to_string(options_.blockSize);
-    for (const ParameterAssignment& assignment : options_.assignments)
-        labels.details += (labels.details.empty() ? "" : ", ") + assignment.name + "=" + assignment.text;
-    for (const ParameterRamp& ramp : options_.ramps)
-        labels.details +=
-            (labels.details.empty() ? "" : ", ") + ramp.name + "=" + ramp.fromText + ".." + ramp.toText;
-    if (labels.details.empty()) labels.details = "default settings";
-    labels.input = "input: " + inputLabel();
-    labels.output = "output: " + outputLabel();
+    const PlotLabels labels = plotLabels();
     const Image image = options_.sweep ? drawResponse(input_, result_.output, labels)
                                        : drawSpectrograms(input_, result_.output, labels);
     return writePng(options_.plotPath, image, error);
@@ -206,6 +217,28 @@ std::string RenderSession::inputLabel() const {
         label += "demo signal";
     if (hasSidechain_) label += ", side chain: " + fileName(options_.sidechainPath);
     return label;
+}
+
+PlotLabels RenderSession::plotLabels() const {
+    PlotLabels labels;
+    labels.title = pluginName() + " - " + rateText(input_.sampleRate) +
+                   (channels_ == 1 ? " mono" : " stereo") + ", blocks of " +
+                   std::to_string(options_.blockSize);
+    // The preset by the name a preset browser shows.
+    if (!options_.presetPath.empty())
+        labels.details = "preset: " + std::filesystem::path(options_.presetPath).stem().string();
+    // The values used, which a clamp may have changed from the ones asked for.
+    for (const ParameterChange& change : changes_)
+        labels.details += (labels.details.empty() ? "" : ", ") + change.parameter->name + "=" +
+                          lookup_->textOf(*change.parameter, change.value);
+    for (const ResolvedRamp& ramp : ramps_)
+        labels.details += (labels.details.empty() ? "" : ", ") + ramp.parameter->name + "=" +
+                          lookup_->textOf(*ramp.parameter, ramp.from) + ".." +
+                          lookup_->textOf(*ramp.parameter, ramp.to);
+    if (labels.details.empty()) labels.details = "default settings";
+    labels.input = "input: " + inputLabel();
+    labels.output = "output: " + outputLabel();
+    return labels;
 }
 
 std::string RenderSession::outputLabel() const {

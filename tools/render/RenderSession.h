@@ -10,6 +10,7 @@
 #include "tools/render/EventSchedule.h"
 #include "tools/render/ParameterEvents.h"
 #include "tools/render/ParameterLookup.h"
+#include "tools/render/Plot.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/Renderer.h"
 
@@ -47,11 +48,16 @@ public:
     // After applySettings.
     const std::vector<ParameterChange>& changes() const { return changes_; }
     const std::vector<ResolvedRamp>& ramps() const { return ramps_; }
+    // What the render changed from what it was asked, e.g. a value clamped to its parameter's range; kept
+    // when a later step fails.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
     // Names for the report and the picture: "demo signal", "drums.wav, side chain: kick.wav", …
     std::string pluginName() const;
     std::string inputLabel() const;
     std::string outputLabel() const;
+    // The lines of the --plot picture, after applySettings.
+    PlotLabels plotLabels() const;
 
 private:
     bool prepareSidechain(std::string& error);
@@ -60,6 +66,8 @@ private:
     bool loadPreset(std::string& error);
     bool setValues(std::string& error);
     bool scheduleEvents(std::string& error);
+    // False, with an error naming both options, when an earlier --set or --ramp gives the parameter.
+    bool isGivenOnce(const ParameterInfo* parameter, const std::string& option, std::string& error) const;
     void pumpMainThread();
 
     RenderOptions options_;
@@ -75,6 +83,7 @@ private:
 
     std::vector<ParameterChange> changes_;
     std::vector<ResolvedRamp> ramps_;
+    std::vector<std::string> warnings_;
     EventSchedule schedule_;
     Renderer::BlockTap tap_;
     Renderer::Result result_;

@@ -1,6 +1,6 @@
-// Reading and writing audio files through libsndfile. Files of any format it reads (WAV, FLAC, AIFF, …)
-// are read whole into planar floats; the output format follows the file name's extension: ".wav" (32-bit
-// float), ".flac" or ".aiff" (24-bit).
+// Reading and writing audio files. Files of any format libsndfile reads (WAV, FLAC, AIFF, …) are read whole
+// into planar floats; the output format follows the file name's extension: ".wav" (32-bit float, with only
+// the fmt, fact and data chunks), ".flac" or ".aiff" (24-bit, through libsndfile).
 #pragma once
 
 #include "tools/render/AudioData.h"

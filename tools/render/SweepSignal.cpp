@@ -14,7 +14,7 @@ SweepRange sweepRange(double sampleRate) {
 }
 
 AudioData makeSweepSignal(double sampleRate, double seconds) {
-    constexpr double kLevel = 0.5;
+    constexpr double kLevel = 0.5; // -6 dBFS, as --help says
     constexpr double kFadeInSeconds = 0.005, kFadeOutSeconds = 0.02;
     const SweepRange range = sweepRange(sampleRate);
     const size_t frames = size_t(std::max(0.0, seconds) * sampleRate);
