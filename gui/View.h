@@ -52,6 +52,9 @@ public:
     virtual void cancelMode() = 0;
     // The window lost the keyboard.
     virtual void focusLost() = 0;
+    // Window thread, regularly (a poll timer, the host's timer): work that belongs to the window's thread,
+    // such as timers that reach the plug-in's model. `now` as for update.
+    virtual void idle(double now) { (void)now; }
 };
 
 // A pop-up window a host opened for a view; destroying the handle closes the window.
