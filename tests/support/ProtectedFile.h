@@ -1,5 +1,5 @@
-// Makes one existing file impossible to replace or remove for the helper's lifetime, as a read-only file
-// or a locked-down folder is for a user: saves onto it must fail and leave its bytes alone. Root on Linux
+// Makes one existing file impossible to replace for the helper's lifetime, as a locked-down folder or a file
+// another program holds open is for a user: saves onto it must fail and leave its bytes alone. Root on Linux
 // passes every permission check, so there the file is made immutable instead.
 #pragma once
 
@@ -19,6 +19,7 @@ public:
 private:
     std::string path_;
     bool active_ = false;
-    int undo_ = 0; // how the protection is lifted, per platform
+    int undo_ = 0;             // how the protection is lifted (POSIX)
+    void* handle_ = nullptr;   // the open file that holds it (Windows)
     std::string problem_;
 };

@@ -14,22 +14,15 @@ std::wstring wide(const std::string& text) {
 
 } // namespace
 
-// A read-only file cannot be the target of a replacing move.
+// A file another program holds open without sharing deletion cannot be replaced; unlike a read-only
+// attribute this also holds for an administrator (and under Wine for root).
 ProtectedFile::ProtectedFile(std::string path) : path_(std::move(path)) {
-    const std::wstring name = wide(path_);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    active_ = attributes != INVALID_FILE_ATTRIBUTES &&
-              SetFileAttributesW(name.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
-    if (active_)
-        undo_ = 1;
-    else
-        problem_ = "cannot make the file read-only (error " + std::to_string(GetLastError()) + ")";
+    handle_ = CreateFileW(wide(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    active_ = handle_ != INVALID_HANDLE_VALUE;
+    if (!active_) problem_ = "cannot hold the file open (error " + std::to_string(GetLastError()) + ")";
 }
 
 ProtectedFile::~ProtectedFile() {
-    if (undo_ != 1) return;
-    const std::wstring name = wide(path_);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesW(name.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (active_) CloseHandle(handle_);
 }
