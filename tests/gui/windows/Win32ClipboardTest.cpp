@@ -1,0 +1,55 @@
+// The clipboard through the view's host: text with characters beyond ASCII written as CF_UNICODETEXT and
+// read back, and text another program put there.
+#include "EditorWindowRig.h"
+
+#include <cstring>
+
+namespace {
+
+using guitest::EditorWindowRig;
+
+class Win32Clipboard : public EditorWindowRig {};
+
+std::wstring systemClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(memory));
+        GlobalUnlock(memory);
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool putOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return put;
+}
+
+TEST_F(Win32Clipboard, TextRoundTripsAsUnicode) {
+    auto window = open();
+    ASSERT_TRUE(window);
+    gui::ViewHost& viewHost = window->host();
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x9C\x93 \xF0\x9D\x84\x9E 12\xC2\xA0"
+                             "dB";
+    viewHost.writeClipboard(text);
+    EXPECT_EQ(systemClipboardText(), L"Gr\u00FC\u00DFe \u2713 \U0001D11E 12\u00A0dB");
+    EXPECT_EQ(viewHost.readClipboard(), text);
+
+    ASSERT_TRUE(putOnClipboard(L"\u00C9t\u00E9"));
+    EXPECT_EQ(viewHost.readClipboard(), "\xC3\x89t\xC3\xA9");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(viewHost.readClipboard(), std::nullopt);
+}
+
+} // namespace
