@@ -67,8 +67,13 @@ run_windows() {
     configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DLUMENOR_BUILD_BENCH=OFF
     cmake --build "$build/windows" -j "$jobs"
     export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
-    [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
-    ctest --test-dir "$build/windows" --output-on-failure
+    if [ ! -d "$WINEPREFIX" ]; then
+        wineboot --init >/dev/null 2>&1 || true
+        # The server that created the prefix has no display; windows made before it ends fail.
+        wineserver -w || true
+    fi
+    # The editor's window tests need a display: Wine draws its windows on an X server.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --test-dir "$build/windows" --output-on-failure
 }
 
 targets=("$@")
