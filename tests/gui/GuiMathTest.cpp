@@ -51,17 +51,17 @@ TEST(GuiMath, UnaryFunctionsMatchTheCLibraryWithinAnUlp) {
         {"sin", gui::math::sin, [](double x) { return std::sin(x); },
          arguments(-20.0f, 20.0f, 200000, false, false), 1},
         {"sin large", gui::math::sin, [](double x) { return std::sin(x); },
-         arguments(20.0f, 3e38f, 20000, true, true), 1},
+         arguments(20.0f, 1e9f, 20000, true, true), 1},
         {"sin tiny", gui::math::sin, [](double x) { return std::sin(x); },
          arguments(1e-30f, 1.0f, 20000, true, true), 1},
         {"cos", gui::math::cos, [](double x) { return std::cos(x); },
          arguments(-20.0f, 20.0f, 200000, false, false), 1},
         {"cos large", gui::math::cos, [](double x) { return std::cos(x); },
-         arguments(20.0f, 3e38f, 20000, true, true), 1},
+         arguments(20.0f, 1e9f, 20000, true, true), 1},
         {"tan", gui::math::tan, [](double x) { return std::tan(x); },
          arguments(-20.0f, 20.0f, 200000, false, false), 1},
         {"tan large", gui::math::tan, [](double x) { return std::tan(x); },
-         arguments(20.0f, 3e38f, 20000, true, true), 1},
+         arguments(20.0f, 1e9f, 20000, true, true), 1},
         {"exp2", gui::math::exp2, [](double x) { return std::exp2(x); },
          arguments(-160.0f, 130.0f, 200000, false, false), 1},
         {"exp", gui::math::exp, [](double x) { return std::exp(x); },
@@ -87,6 +87,29 @@ TEST(GuiMath, UnaryFunctionsMatchTheCLibraryWithinAnUlp) {
             if (d > worst) worst = d, worstAt = x;
         }
         EXPECT_LE(worst, c.allowed) << c.name << " at " << worstAt;
+    }
+}
+
+TEST(GuiMath, HugeAnglesAreReducedExactly) {
+    // Far out some C libraries lose sin and cos (a reduction by a 66-bit π); these are glibc's correctly
+    // rounded answers.
+    struct Case {
+        float x, sin, cos, tan;
+    };
+    const Case cases[] = {
+        {0x1.158e46p+63f, 0x1.27fc72p-1f, 0x1.a1c67cp-1f, 0x1.6abe18p-1f},    // 1e19
+        {0x1.b87506p+75f, 0x1.98f0a4p-1f, 0x1.3413f8p-1f, 0x1.53cfe8p+0f},    // 6.5e22
+        {0x1.08b2a2p+83f, -0x1.9f9964p-2f, 0x1.d3ef68p-1f, -0x1.c6bc5p-2f},   // 1e25
+        {0x1.93e594p+99f, -0x1.95136p-1f, -0x1.392444p-1f, 0x1.4b2876p+0f},   // 1e30
+        {0x1p+100f, -0x1.be8edap-1f, 0x1.f4eb4p-2f, -0x1.c86fcp+0f},          // 2^100
+        {0x1.2931fp+123f, -0x1.d95526p-3f, -0x1.f22346p-1f, 0x1.e6812ap-3f},  // 1.2345e37
+        {0x1.ff933cp+127f, -0x1.f3e2c6p-3f, 0x1.f08394p-1f, -0x1.01bd0ep-2f}, // 3.4e38
+    };
+    for (const Case& c : cases) {
+        EXPECT_LE(ulps(gui::math::sin(c.x), c.sin), 1) << c.x;
+        EXPECT_LE(ulps(gui::math::sin(-c.x), -c.sin), 1) << c.x;
+        EXPECT_LE(ulps(gui::math::cos(c.x), c.cos), 1) << c.x;
+        EXPECT_LE(ulps(gui::math::tan(c.x), c.tan), 1) << c.x;
     }
 }
 
