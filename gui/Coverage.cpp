@@ -153,7 +153,7 @@ void CoverageRasterizer::addLine(float x0, float y0, float x1, float y1) {
         const float ceilB = std::ceil(xb);
         const int i1 = int(ceilB);
         if (i1 <= i0 + 1) {
-            // Within one cell: the part of it right of the edge's middle.
+            // Within one cell: what of it lies right of the edge's middle.
             const float middle = 0.5f * (x + xNext) - float(i0);
             row[i0] += d * (1.0f - middle);
             row[i0 + 1] += d * middle;
