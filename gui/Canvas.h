@@ -46,6 +46,8 @@ struct StrokeStyle {
 };
 
 enum class HAlign { Left, Center, Right };
+// In a box: Top puts the ascent at its top, Middle centres the band from ascent to descent, Baseline sets
+// the baseline on its bottom edge, Bottom puts the descent there.
 enum class VAlign { Top, Middle, Baseline, Bottom };
 
 struct TextStyle {
@@ -80,7 +82,7 @@ public:
     // Multiplies the opacity of everything drawn from now on (0…1).
     void setOpacity(float opacity);
 
-    // Every pixel of the clip becomes this colour (no blending).
+    // Every pixel of the clip becomes this colour (no blending, and the opacity does not apply).
     void clear(Color color);
     void fillRect(const Rect& r, const Paint& paint);
     void fillRoundedRect(const Rect& r, float radius, const Paint& paint);
@@ -109,6 +111,7 @@ private:
     State& state() { return states_.back(); }
 
     class Rasterizer;
+    static std::unique_ptr<Rasterizer>& spareRasterizer();
     PixelBuffer& target_;
     std::vector<State> states_;
     std::unique_ptr<Rasterizer> rasterizer_;
