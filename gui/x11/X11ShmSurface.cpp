@@ -73,8 +73,20 @@ void PixelFormat::convert(const std::uint32_t* source, std::uint8_t* target, int
     }
 }
 
-ShmSurface::ShmSurface(std::string displayName, xcb_window_t window)
-    : displayName_(std::move(displayName)), window_(window) {}
+std::vector<PixelRect> requestPieces(const PixelRect& area, const PixelFormat& format, std::size_t room) {
+    std::vector<PixelRect> pieces;
+    int columns = area.width;
+    while (columns > 1 && format.rowBytes(columns) > room)
+        columns = (columns + 1) / 2;
+    const int rows = int(std::max<std::size_t>(1, room / format.rowBytes(columns)));
+    for (int x = area.x; x < area.right(); x += columns)
+        for (int y = area.y; y < area.bottom(); y += rows)
+            pieces.push_back(PixelRect{x, y, columns, rows}.intersection(area));
+    return pieces;
+}
+
+ShmSurface::ShmSurface(std::string displayName, xcb_window_t window, bool sharedMemory)
+    : displayName_(std::move(displayName)), window_(window), sharedMemoryAllowed_(sharedMemory) {}
 
 ShmSurface::~ShmSurface() {
     threadStopping();
@@ -87,7 +99,7 @@ void ShmSurface::threadStarted() {
         c_ = nullptr;
         return;
     }
-    shmUsable_ = localServer(c_) && sharedMemoryOffered(c_);
+    shmUsable_ = sharedMemoryAllowed_ && localServer(c_) && sharedMemoryOffered(c_);
     prepared_ = windowGone_ = false;
 }
 
@@ -199,21 +211,14 @@ void ShmSurface::putShared(const PixelBuffer& image, const PixelRect& area) {
 void ShmSurface::putPlain(const PixelBuffer& image, const PixelRect& area) {
     // Room for pixels in one request, after the request's own 24 bytes.
     const std::size_t room = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 24;
-    int columns = area.width;
-    while (columns > 1 && format_.rowBytes(columns) > room)
-        columns /= 2;
-    const std::size_t stride = format_.rowBytes(columns);
-    const int rows = int(std::max<std::size_t>(1, room / stride));
-    for (int x = area.x; x < area.right(); x += columns)
-        for (int y = area.y; y < area.bottom(); y += rows) {
-            const PixelRect piece = PixelRect{x, y, columns, rows}.intersection(area);
-            const std::size_t pieceStride = format_.rowBytes(piece.width);
-            scratch_.assign(pieceStride * std::size_t(piece.height), 0);
-            copyRows(image, piece, scratch_.data(), pieceStride);
-            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(piece.width),
-                          std::uint16_t(piece.height), std::int16_t(piece.x), std::int16_t(piece.y), 0,
-                          std::uint8_t(format_.depth), std::uint32_t(scratch_.size()), scratch_.data());
-        }
+    for (const PixelRect& piece : requestPieces(area, format_, room)) {
+        const std::size_t stride = format_.rowBytes(piece.width);
+        scratch_.assign(stride * std::size_t(piece.height), 0);
+        copyRows(image, piece, scratch_.data(), stride);
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(piece.width),
+                      std::uint16_t(piece.height), std::int16_t(piece.x), std::int16_t(piece.y), 0,
+                      std::uint8_t(format_.depth), std::uint32_t(scratch_.size()), scratch_.data());
+    }
 }
 
 void ShmSurface::present(const PixelBuffer& image, const PixelRect& area) {

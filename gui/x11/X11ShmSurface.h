@@ -31,9 +31,14 @@ struct PixelFormat {
     void convert(const std::uint32_t* source, std::uint8_t* target, int count) const;
 };
 
+// The pieces a rectangle goes over in as plain images when a request carries at most `room` bytes of
+// pixels: as many whole rows as fit, and narrower columns when not even one row does.
+std::vector<PixelRect> requestPieces(const PixelRect& area, const PixelFormat& format, std::size_t room);
+
 class ShmSurface final : public RenderLoop::Surface {
 public:
-    ShmSurface(std::string displayName, xcb_window_t window);
+    // `sharedMemory` false sends plain images even to a local server.
+    ShmSurface(std::string displayName, xcb_window_t window, bool sharedMemory = true);
     ~ShmSurface() override;
     void threadStarted() override;
     void threadStopping() override;
@@ -54,6 +59,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_gcontext_t gc_ = 0;
     PixelFormat format_;
+    bool sharedMemoryAllowed_;
     bool prepared_ = false;
     bool windowGone_ = false;
     bool shmUsable_ = false;

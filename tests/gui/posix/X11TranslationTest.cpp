@@ -139,4 +139,36 @@ TEST(X11PixelFormat, ConvertsToVisualsThatDoNotTakeOurWordsDirectly) {
     EXPECT_EQ(bgr32.rowBytes(3), 12u);
 }
 
+TEST(X11PixelFormat, PlainImagesAreSplitToTheRequestSize) {
+    const PixelFormat word{24, 32, 32, 0xff0000, 0x00ff00, 0x0000ff, true};
+    const PixelFormat rgb565{16, 16, 32, 0xf800, 0x07e0, 0x001f, true};
+    const gui::PixelRect area{3, 5, 10, 7};
+    struct Case {
+        const PixelFormat* format;
+        std::size_t room;
+        std::size_t pieces;
+    };
+    const Case cases[] = {
+        {&word, 400, 1},  // 7 rows of 40 bytes fit
+        {&word, 100, 4},  // two rows a piece: 2, 2, 2, 1
+        {&word, 40, 7},   // a row a piece
+        {&word, 30, 14},  // no row fits: two columns of five pixels, a row each
+        {&word, 4, 70},   // a pixel a piece
+        {&rgb565, 40, 4}, // 20 bytes a row
+    };
+    for (const Case& c : cases) {
+        const auto pieces = requestPieces(area, *c.format, c.room);
+        EXPECT_EQ(pieces.size(), c.pieces) << c.room;
+        int covered = 0;
+        for (const gui::PixelRect& piece : pieces) {
+            EXPECT_EQ(piece.intersection(area), piece) << "inside the area";
+            EXPECT_LE(c.format->rowBytes(piece.width) * std::size_t(piece.height), c.room) << c.room;
+            covered += piece.width * piece.height;
+            for (const gui::PixelRect& other : pieces)
+                EXPECT_TRUE(&other == &piece || other.intersection(piece).isEmpty()) << "no overlap";
+        }
+        EXPECT_EQ(covered, area.width * area.height) << c.room;
+    }
+}
+
 } // namespace
