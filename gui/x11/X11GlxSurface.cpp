@@ -20,7 +20,9 @@ Bool dropError(Display*, XErrorEvent*, xError*) {
     return False;
 }
 
-// The server went away: the host will hear of it on its own connection; we only must not exit.
+// The server went away. Whether the process survives that is the host's decision (its I/O error handler,
+// process-wide, runs first and its own connection breaks at the same moment); our display adds no exit of
+// its own.
 void keepRunning(Display*, void*) {}
 
 bool listed(const char* extensions, std::string_view name) {
