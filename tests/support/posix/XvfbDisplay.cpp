@@ -2,8 +2,10 @@
 // accepts connections, which is exactly the moment we may go on.
 #include "tests/support/posix/XvfbDisplay.h"
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -16,6 +18,17 @@ namespace testsupport {
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
+
+// The accelerated editor loads Mesa's software driver with each GL display it opens and unloads it with
+// the last one closed. An unloaded module's data is unmapped, so the leak checker no longer sees what the
+// driver still pointed to and reports it as lost. Kept loaded for the program's life, the driver's memory
+// is judged as it is.
+void keepMesaDriverLoaded() {
+    void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+    char folder[PATH_MAX] = {};
+    if (!glx || dlinfo(glx, RTLD_DI_ORIGIN, folder) != 0) return;
+    dlopen((std::string(folder) + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
+}
 
 } // namespace
 
@@ -72,6 +85,7 @@ XvfbDisplay::XvfbDisplay() {
     }
     name_ = ":" + number;
     setenv("DISPLAY", name_.c_str(), 1);
+    keepMesaDriverLoaded();
 }
 
 XvfbDisplay::~XvfbDisplay() {
