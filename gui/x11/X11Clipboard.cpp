@@ -105,10 +105,10 @@ std::optional<std::string> Clipboard::convert(xcb_atom_t target, double timeout)
                 },
                 timeout);
             if (!piece) return std::nullopt;
-            Connection::Property part = connection_.readProperty(window_, notify.property, true);
-            if (part.data.empty()) break;
-            whole += part.data;
-            property.type = part.type;
+            Connection::Property chunk = connection_.readProperty(window_, notify.property, true);
+            if (chunk.data.empty()) break;
+            whole += chunk.data;
+            property.type = chunk.type;
         }
         property.data = std::move(whole);
     }

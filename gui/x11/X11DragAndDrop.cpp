@@ -46,7 +46,7 @@ std::optional<std::string> firstFilePath(std::string_view uriList) {
         if (line.empty() || line.front() == '#' || !line.starts_with("file:")) continue;
         std::string_view rest = line.substr(5);
         if (rest.starts_with("//")) {
-            // file://host/path: the host part (usually empty or our own name) ends at the path's slash.
+            // file://host/path: the host name (usually empty or our own) ends at the path's slash.
             const auto slash = rest.find('/', 2);
             if (slash == std::string_view::npos) continue;
             rest = rest.substr(slash);
