@@ -8,16 +8,17 @@
 
 namespace gui {
 
-// Modifier and button bits of an input event.
-enum Modifier : std::uint32_t {
-    Shift = 1u << 0,
-    Alt = 1u << 1,
-    Control = 1u << 2,
-    LeftButton = 1u << 3,
-    RightButton = 1u << 4,
-    MiddleButton = 1u << 5,
-    DoubleClick = 1u << 6,
-    Super = 1u << 8, // the Windows key
+// Modifier and button bits of an input event (a struct of constants, not an enumeration: "Control" must not
+// hide the control class).
+struct Modifier {
+    static constexpr std::uint32_t Shift = 1u << 0;
+    static constexpr std::uint32_t Alt = 1u << 1;
+    static constexpr std::uint32_t Control = 1u << 2;
+    static constexpr std::uint32_t LeftButton = 1u << 3;
+    static constexpr std::uint32_t RightButton = 1u << 4;
+    static constexpr std::uint32_t MiddleButton = 1u << 5;
+    static constexpr std::uint32_t DoubleClick = 1u << 6;
+    static constexpr std::uint32_t Super = 1u << 8; // the Windows key
 };
 
 enum class MouseButton { Left = 0, Right = 1 };

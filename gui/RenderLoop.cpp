@@ -98,15 +98,27 @@ bool RenderLoop::waitForFrame(double timeout) {
     const std::uint64_t target = framesStarted_ + 1;
     woken_ = true;
     wakeUp_.notify_one();
-    return frameDone_.wait_for(guard, std::chrono::duration<double>(timeout),
-                               [&] { return framesFinished_ >= target || stopRequested_; }) &&
-           !stopRequested_;
+    return frameDone_.wait_for(guard, std::chrono::duration<double>(timeout), [&] {
+        return framesFinished_ >= target || stopRequested_;
+    }) && !stopRequested_;
 }
 
 double RenderLoop::frameInterval() const {
     const double refresh = surface_.refreshPeriod();
     if (!(refresh > 0.0)) return nominal_;
     return refresh * (framesToSkip(nominal_, refresh) + 1);
+}
+
+bool RenderLoop::lockView(std::unique_lock<std::recursive_mutex>& viewGuard) {
+    // The window thread may stop us while it holds the view's lock (a view that closes its pop-up from a
+    // click, a host that closes the editor from a callback): waiting for the lock unconditionally would
+    // leave both threads waiting for each other.
+    while (!viewGuard.try_lock()) {
+        std::unique_lock guard(mutex_);
+        if (wakeUp_.wait_for(guard, std::chrono::milliseconds(1), [&] { return stopRequested_; }))
+            return false;
+    }
+    return true;
 }
 
 void RenderLoop::run() {
@@ -128,7 +140,8 @@ void RenderLoop::run() {
         PixelRect changed;
         bool busy = false;
         {
-            std::lock_guard viewGuard(view_.lock());
+            std::unique_lock viewGuard(view_.lock(), std::defer_lock);
+            if (!lockView(viewGuard)) break;
             const double time = now();
             busy = view_.update(time);
             const Size size = view_.size();
@@ -154,7 +167,8 @@ void RenderLoop::run() {
         // Sleep until something changes (or an animation wants its next frame), then no sooner than one frame
         // interval after the last frame: drawing faster would only burn time the display cannot show.
         if (!busy)
-            wakeUp_.wait_for(guard, std::chrono::duration<double>(kIdleWait), [&] { return woken_ || stopRequested_; });
+            wakeUp_.wait_for(guard, std::chrono::duration<double>(kIdleWait),
+                             [&] { return woken_ || stopRequested_; });
         const double wait = lastFrame + frameInterval() - now();
         if (wait > 0.0 && !stopRequested_)
             wakeUp_.wait_for(guard, std::chrono::duration<double>(wait), [&] { return stopRequested_; });

@@ -58,6 +58,8 @@ public:
 
 private:
     void run();
+    // Takes the view's lock unless a stop comes first; false then.
+    bool lockView(std::unique_lock<std::recursive_mutex>& viewGuard);
     double frameInterval() const;
 
     View& view_;

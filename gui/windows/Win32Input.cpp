@@ -18,14 +18,14 @@ bool down(SHORT state) {
 
 template <typename KeyState> std::uint32_t modifiersOf(KeyState keyState) {
     std::uint32_t modifiers = 0;
-    if (down(keyState(VK_SHIFT))) modifiers |= Shift;
-    if (down(keyState(VK_CONTROL))) modifiers |= Control;
-    if (down(keyState(VK_MENU))) modifiers |= Alt;
-    if (down(keyState(VK_LWIN)) || down(keyState(VK_RWIN))) modifiers |= Super;
+    if (down(keyState(VK_SHIFT))) modifiers |= Modifier::Shift;
+    if (down(keyState(VK_CONTROL))) modifiers |= Modifier::Control;
+    if (down(keyState(VK_MENU))) modifiers |= Modifier::Alt;
+    if (down(keyState(VK_LWIN)) || down(keyState(VK_RWIN))) modifiers |= Modifier::Super;
     return modifiers;
 }
 
-constexpr std::uint32_t kButtons = LeftButton | RightButton | MiddleButton;
+constexpr std::uint32_t kButtons = Modifier::LeftButton | Modifier::RightButton | Modifier::MiddleButton;
 
 void forwardToTopLevel(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND topLevel = GetAncestor(window, GA_ROOT);
@@ -43,12 +43,12 @@ std::uint32_t polledKeyboardModifiers() {
 }
 
 std::uint32_t mouseModifiers(WPARAM keys) {
-    std::uint32_t modifiers = keyboardModifiers() & (Alt | Super);
-    if (keys & MK_SHIFT) modifiers |= Shift;
-    if (keys & MK_CONTROL) modifiers |= Control;
-    if (keys & MK_LBUTTON) modifiers |= LeftButton;
-    if (keys & MK_RBUTTON) modifiers |= RightButton;
-    if (keys & MK_MBUTTON) modifiers |= MiddleButton;
+    std::uint32_t modifiers = keyboardModifiers() & (Modifier::Alt | Modifier::Super);
+    if (keys & MK_SHIFT) modifiers |= Modifier::Shift;
+    if (keys & MK_CONTROL) modifiers |= Modifier::Control;
+    if (keys & MK_LBUTTON) modifiers |= Modifier::LeftButton;
+    if (keys & MK_RBUTTON) modifiers |= Modifier::RightButton;
+    if (keys & MK_MBUTTON) modifiers |= Modifier::MiddleButton;
     return modifiers;
 }
 
@@ -106,10 +106,10 @@ bool PointerInput::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: {
         MouseEvent event{position, mouseModifiers(wParam), MouseButton::Left};
-        if (message == WM_LBUTTONDBLCLK) event.modifiers |= DoubleClick;
+        if (message == WM_LBUTTONDBLCLK) event.modifiers |= Modifier::DoubleClick;
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) event.button = MouseButton::Right;
         position_ = position;
-        modifiers_ = event.modifiers & ~DoubleClick;
+        modifiers_ = event.modifiers & ~Modifier::DoubleClick;
         inside_ = true;
         std::lock_guard guard(view_.lock());
         view_.mouseDown(event);
@@ -135,13 +135,10 @@ bool PointerInput::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(window, &point);
         const DWORD time = DWORD(GetMessageTime());
-        const double sinceLast = wheelSeen_[horizontal] ? double(time - wheelTime_[horizontal])
-                                                        : WheelTranslation::kLongestInterval;
-        wheelSeen_[horizontal] = true;
-        wheelTime_[horizontal] = time;
-        const WheelEvent event = WheelTranslation::translate(
+        const WheelEvent event = wheel_.translate(
+            horizontal ? WheelAxis::Horizontal : WheelAxis::Vertical,
+            float(GET_WHEEL_DELTA_WPARAM(wParam)) / float(WHEEL_DELTA), std::uint32_t(time),
             {float(point.x) / scale_, float(point.y) / scale_}, mouseModifiers(GET_KEYSTATE_WPARAM(wParam)),
-            float(GET_WHEEL_DELTA_WPARAM(wParam)) / float(WHEEL_DELTA), horizontal, sinceLast,
             wheelScrollLines());
         std::lock_guard guard(view_.lock());
         view_.mouseWheel(event);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/View.h"
+#include "gui/WheelTranslation.h"
 
 #include <windows.h>
 
@@ -59,8 +60,7 @@ private:
     Point position_;
     std::uint32_t modifiers_ = 0; // of the last mouse message
     bool inside_ = false;
-    bool wheelSeen_[2] = {false, false}; // vertical, horizontal
-    DWORD wheelTime_[2] = {0, 0};
+    WheelTracker wheel_;
 };
 
 // Keys for whichever view has them: named keys from WM_KEYDOWN, text from WM_CHAR. What the view leaves,

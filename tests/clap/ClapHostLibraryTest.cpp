@@ -170,13 +170,18 @@ struct FakePlugin {
 };
 
 TEST(ClapHost, OffersExactlyTheConfiguredExtensions) {
-    const char* ids[] = {CLAP_EXT_PARAMS,        CLAP_EXT_STATE,   CLAP_EXT_THREAD_CHECK,
-                         CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_LATENCY, CLAP_EXT_PRESET_LOAD};
-    const uint32_t bits[] = {claphost::Host::Params,      claphost::Host::State,
-                             claphost::Host::ThreadCheck, claphost::Host::TimerSupport,
-                             claphost::Host::Latency,     claphost::Host::PresetLoad};
-    for (uint32_t offered : {claphost::Host::kNoExtensions, claphost::Host::kAllExtensions,
-                             uint32_t(claphost::Host::Params | claphost::Host::TimerSupport)}) {
+    const char* ids[] = {
+        CLAP_EXT_PARAMS,      CLAP_EXT_STATE,       CLAP_EXT_THREAD_CHECK, CLAP_EXT_TIMER_SUPPORT,
+        CLAP_EXT_LATENCY,     CLAP_EXT_PRESET_LOAD, CLAP_EXT_GUI,          CLAP_EXT_POSIX_FD_SUPPORT,
+        CLAP_EXT_CONTEXT_MENU};
+    const uint32_t bits[] = {
+        claphost::Host::Params,       claphost::Host::State,          claphost::Host::ThreadCheck,
+        claphost::Host::TimerSupport, claphost::Host::Latency,        claphost::Host::PresetLoad,
+        claphost::Host::Gui,          claphost::Host::PosixFdSupport, claphost::Host::ContextMenu};
+    for (uint32_t offered :
+         {claphost::Host::kNoExtensions, claphost::Host::kAllExtensions,
+          uint32_t(claphost::Host::Params | claphost::Host::TimerSupport), claphost::Host::kEditorExtensions,
+          uint32_t(claphost::Host::kAllExtensions | claphost::Host::Gui)}) {
         claphost::Host::Config config;
         config.extensions = offered;
         claphost::Host host(config);
@@ -184,7 +189,7 @@ TEST(ClapHost, OffersExactlyTheConfiguredExtensions) {
         for (size_t i = 0; i < std::size(ids); ++i)
             EXPECT_EQ(record->get_extension(record, ids[i]) != nullptr, (offered & bits[i]) != 0)
                 << ids[i] << " with extension set " << offered;
-        EXPECT_EQ(record->get_extension(record, "clap.gui"), nullptr);
+        EXPECT_EQ(record->get_extension(record, "clap.note-name"), nullptr);
         EXPECT_EQ(host.queriedExtensions().size(), std::size(ids) + 1);
     }
 }

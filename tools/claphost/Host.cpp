@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 namespace claphost {
 
 Host::Host() : Host(Config{}) {}
@@ -29,6 +33,12 @@ const void* Host::getExtension(const clap_host_t* host, const char* extensionId)
     static const clap_host_timer_support_t timerSupport = {&Host::registerTimer, &Host::unregisterTimer};
     static const clap_host_latency_t latency = {&Host::latencyChanged};
     static const clap_host_preset_load_t presetLoad = {&Host::presetLoadError, &Host::presetLoaded};
+    static const clap_host_gui_t gui = {&Host::guiResizeHintsChanged, &Host::guiRequestResize,
+                                        &Host::guiRequestShow, &Host::guiRequestHide, &Host::guiClosed};
+    static const clap_host_posix_fd_support_t posixFd = {&Host::registerFd, &Host::modifyFd,
+                                                         &Host::unregisterFd};
+    static const clap_host_context_menu_t contextMenu = {&Host::menuPopulate, &Host::menuPerform,
+                                                         &Host::menuCanPopup, &Host::menuPopup};
     struct Offer {
         Extension extension;
         const char* id;
@@ -41,6 +51,9 @@ const void* Host::getExtension(const clap_host_t* host, const char* extensionId)
         {TimerSupport, CLAP_EXT_TIMER_SUPPORT, &timerSupport},
         {Latency, CLAP_EXT_LATENCY, &latency},
         {PresetLoad, CLAP_EXT_PRESET_LOAD, &presetLoad},
+        {Gui, CLAP_EXT_GUI, &gui},
+        {PosixFdSupport, CLAP_EXT_POSIX_FD_SUPPORT, &posixFd},
+        {ContextMenu, CLAP_EXT_CONTEXT_MENU, &contextMenu},
     };
 
     if (!extensionId) return nullptr;
@@ -217,6 +230,230 @@ uint32_t Host::rescanCount(uint32_t anyOfFlags) const {
 std::vector<Host::Timer> Host::timers() const {
     std::lock_guard lock(mutex_);
     return timers_;
+}
+
+void Host::recordCall(const char* call) {
+    std::lock_guard lock(mutex_);
+    calls_.emplace_back(call);
+}
+
+void Host::guiResizeHintsChanged(const clap_host_t* host) {
+    Host& self = from(host);
+    ++self.resizeHintsChangedCount_;
+    self.recordCall("gui.resize_hints_changed");
+}
+
+bool Host::guiRequestResize(const clap_host_t* host, uint32_t width, uint32_t height) {
+    Host& self = from(host);
+    {
+        std::lock_guard lock(self.mutex_);
+        self.resizeRequests_.push_back({width, height});
+    }
+    self.recordCall("gui.request_resize");
+    return self.config_.acceptResize;
+}
+
+bool Host::guiRequestShow(const clap_host_t* host) {
+    Host& self = from(host);
+    ++self.requestShowCount_;
+    self.recordCall("gui.request_show");
+    return true;
+}
+
+bool Host::guiRequestHide(const clap_host_t* host) {
+    Host& self = from(host);
+    ++self.requestHideCount_;
+    self.recordCall("gui.request_hide");
+    return true;
+}
+
+void Host::guiClosed(const clap_host_t* host, bool wasDestroyed) {
+    Host& self = from(host);
+    self.expectMainThread();
+    {
+        std::lock_guard lock(self.mutex_);
+        self.closedCalls_.push_back(wasDestroyed);
+    }
+    self.recordCall("gui.closed");
+}
+
+bool Host::registerFd(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+    Host& self = from(host);
+    self.expectMainThread();
+    self.recordCall("posix-fd.register_fd");
+    std::lock_guard lock(self.mutex_);
+    auto found = std::find_if(self.fds_.begin(), self.fds_.end(),
+                              [fd](const FdRegistration& r) { return r.fd == fd; });
+    if (fd < 0 || found != self.fds_.end()) {
+        ++self.unknownFds_;
+        return false;
+    }
+    self.fds_.push_back({fd, flags});
+    return true;
+}
+
+bool Host::modifyFd(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+    Host& self = from(host);
+    self.expectMainThread();
+    self.recordCall("posix-fd.modify_fd");
+    std::lock_guard lock(self.mutex_);
+    auto found = std::find_if(self.fds_.begin(), self.fds_.end(),
+                              [fd](const FdRegistration& r) { return r.fd == fd; });
+    if (found == self.fds_.end()) {
+        ++self.unknownFds_;
+        return false;
+    }
+    found->flags = flags;
+    return true;
+}
+
+bool Host::unregisterFd(const clap_host_t* host, int fd) {
+    Host& self = from(host);
+    self.expectMainThread();
+    self.recordCall("posix-fd.unregister_fd");
+    std::lock_guard lock(self.mutex_);
+    auto found = std::find_if(self.fds_.begin(), self.fds_.end(),
+                              [fd](const FdRegistration& r) { return r.fd == fd; });
+    if (found == self.fds_.end()) {
+        ++self.unknownFds_;
+        return false;
+    }
+    self.fds_.erase(found);
+    return true;
+}
+
+void Host::recordMenuCall(ContextMenuCall call, const clap_context_menu_target_t* target) {
+    if (target) {
+        call.targetKind = target->kind;
+        call.targetId = target->id;
+    }
+    std::lock_guard lock(mutex_);
+    menuCalls_.push_back(std::move(call));
+}
+
+bool Host::menuPopulate(const clap_host_t* host, const clap_context_menu_target_t* target,
+                        const clap_context_menu_builder_t*) {
+    Host& self = from(host);
+    self.expectMainThread();
+    self.recordMenuCall({"populate"}, target);
+    return true;
+}
+
+bool Host::menuPerform(const clap_host_t* host, const clap_context_menu_target_t* target, clap_id action) {
+    Host& self = from(host);
+    self.expectMainThread();
+    ContextMenuCall call{"perform"};
+    call.actionId = action;
+    self.recordMenuCall(std::move(call), target);
+    return true;
+}
+
+bool Host::menuCanPopup(const clap_host_t* host) {
+    Host& self = from(host);
+    self.expectMainThread();
+    self.recordMenuCall({"can_popup"}, nullptr);
+    return true;
+}
+
+bool Host::menuPopup(const clap_host_t* host, const clap_context_menu_target_t* target, int32_t screen,
+                     int32_t x, int32_t y) {
+    Host& self = from(host);
+    self.expectMainThread();
+    ContextMenuCall call{"popup"};
+    call.screen = screen;
+    call.x = x;
+    call.y = y;
+    self.recordMenuCall(std::move(call), target);
+    return true;
+}
+
+std::vector<Host::ResizeRequest> Host::resizeRequests() const {
+    std::lock_guard lock(mutex_);
+    return resizeRequests_;
+}
+
+std::vector<Host::FdRegistration> Host::registeredFds() const {
+    std::lock_guard lock(mutex_);
+    return fds_;
+}
+
+std::vector<Host::ContextMenuCall> Host::contextMenuCalls() const {
+    std::lock_guard lock(mutex_);
+    return menuCalls_;
+}
+
+std::vector<bool> Host::closedCalls() const {
+    std::lock_guard lock(mutex_);
+    return closedCalls_;
+}
+
+std::chrono::steady_clock::duration Host::fireDueTimers(std::chrono::steady_clock::time_point now) {
+    using namespace std::chrono;
+    const auto* support = plugin_ ? static_cast<const clap_plugin_timer_support_t*>(
+                                        plugin_->get_extension(plugin_, CLAP_EXT_TIMER_SUPPORT))
+                                  : nullptr;
+    steady_clock::duration untilNext = hours(1);
+    // The plug-in may unregister timers from inside on_timer: walk a copy.
+    for (const Timer& timer : timers()) {
+        const auto period = milliseconds(std::max<uint32_t>(1, timer.periodMs));
+        auto [fired, added] = timerFired_.try_emplace(timer.id, now);
+        if (!added && now - fired->second >= period) {
+            fired->second = now;
+            if (support && support->on_timer) support->on_timer(plugin_, timer.id);
+        }
+        untilNext = std::min(untilNext, fired->second + period - now);
+    }
+    return untilNext;
+}
+
+uint32_t Host::pollFds(int timeoutMs) {
+#ifdef _WIN32
+    (void)timeoutMs;
+    return 0;
+#else
+    const std::vector<FdRegistration> registered = registeredFds();
+    std::vector<pollfd> polled;
+    for (const FdRegistration& r : registered) {
+        short events = 0;
+        if (r.flags & CLAP_POSIX_FD_READ) events |= POLLIN;
+        if (r.flags & CLAP_POSIX_FD_WRITE) events |= POLLOUT;
+        polled.push_back({r.fd, events, 0});
+    }
+    if (poll(polled.data(), polled.size(), timeoutMs) <= 0 || !plugin_) return 0;
+    const auto* support = static_cast<const clap_plugin_posix_fd_support_t*>(
+        plugin_->get_extension(plugin_, CLAP_EXT_POSIX_FD_SUPPORT));
+    uint32_t calls = 0;
+    for (const pollfd& p : polled) {
+        clap_posix_fd_flags_t flags = 0;
+        if (p.revents & POLLIN) flags |= CLAP_POSIX_FD_READ;
+        if (p.revents & POLLOUT) flags |= CLAP_POSIX_FD_WRITE;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) flags |= CLAP_POSIX_FD_ERROR;
+        // An earlier on_fd may have unregistered this one.
+        const auto now = registeredFds();
+        const bool still =
+            std::any_of(now.begin(), now.end(), [&](const FdRegistration& r) { return r.fd == p.fd; });
+        if (!flags || !still || !support || !support->on_fd) continue;
+        support->on_fd(plugin_, p.fd, flags);
+        ++calls;
+    }
+    return calls;
+#endif
+}
+
+uint32_t Host::pumpEvents(double seconds) {
+    using namespace std::chrono;
+    const auto deadline =
+        steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(seconds));
+    uint32_t calls = 0;
+    for (;;) {
+        pumpMainThread();
+        const auto now = steady_clock::now();
+        const auto untilTimer = fireDueTimers(now);
+        const auto left = std::max(steady_clock::duration::zero(), std::min(deadline - now, untilTimer));
+        calls += pollFds(int(ceil<milliseconds>(left).count()));
+        if (steady_clock::now() >= deadline) break;
+    }
+    return calls;
 }
 
 } // namespace claphost

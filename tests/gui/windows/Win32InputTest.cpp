@@ -59,14 +59,14 @@ TEST_F(Win32Input, MouseMessagesArriveInLogicalUnitsWithTheirButtonsAndModifiers
         gui::MouseButton button;
     };
     const Case cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 31, 41, Kind::Down, gui::LeftButton | gui::Shift,
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 31, 41, Kind::Down, gui::Modifier::LeftButton | gui::Modifier::Shift,
          gui::MouseButton::Left},
-        {WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 50, 7, Kind::Move, gui::LeftButton | gui::Control,
+        {WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 50, 7, Kind::Move, gui::Modifier::LeftButton | gui::Modifier::Control,
          gui::MouseButton::Left},
-        {WM_LBUTTONUP, MK_CONTROL, 52, 8, Kind::Up, gui::Control, gui::MouseButton::Left},
-        {WM_LBUTTONDBLCLK, MK_LBUTTON, 10, 12, Kind::Down, gui::LeftButton | gui::DoubleClick,
+        {WM_LBUTTONUP, MK_CONTROL, 52, 8, Kind::Up, gui::Modifier::Control, gui::MouseButton::Left},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, 10, 12, Kind::Down, gui::Modifier::LeftButton | gui::Modifier::DoubleClick,
          gui::MouseButton::Left},
-        {WM_RBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, 200, 150, Kind::Down, gui::RightButton | gui::MiddleButton,
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, 200, 150, Kind::Down, gui::Modifier::RightButton | gui::Modifier::MiddleButton,
          gui::MouseButton::Right},
         {WM_RBUTTONUP, 0, 201, 151, Kind::Up, 0, gui::MouseButton::Right},
         {WM_MOUSEMOVE, 0, 0, 0, Kind::Move, 0, gui::MouseButton::Left},
@@ -96,11 +96,11 @@ TEST_F(Win32Input, TheWheelScrollsByLinesOrSidewaysAtItsSpeed) {
     const float notchLines = float(lines) * 10.0f;
     const Case cases[] = {
         {WM_MOUSEWHEEL, 0, 240, {0.0f, 2.0f * notchLines}, 0},
-        {WM_MOUSEWHEEL, MK_SHIFT, -120, {0.0f, -notchLines}, gui::Shift},
-        // Shift and Control turn the vertical wheel sideways and are used up by it.
+        {WM_MOUSEWHEEL, MK_SHIFT, -120, {0.0f, -notchLines}, gui::Modifier::Shift},
+        // Modifier::Shift and Modifier::Control turn the vertical wheel sideways and are used up by it.
         {WM_MOUSEWHEEL, MK_SHIFT | MK_CONTROL, 120, {25.0f, 0.0f}, 0},
-        {WM_MOUSEWHEEL, MK_SHIFT | MK_CONTROL | MK_LBUTTON, -360, {-75.0f, 0.0f}, gui::LeftButton},
-        {WM_MOUSEHWHEEL, MK_CONTROL, 120, {25.0f, 0.0f}, gui::Control},
+        {WM_MOUSEWHEEL, MK_SHIFT | MK_CONTROL | MK_LBUTTON, -360, {-75.0f, 0.0f}, gui::Modifier::LeftButton},
+        {WM_MOUSEHWHEEL, MK_CONTROL, 120, {25.0f, 0.0f}, gui::Modifier::Control},
     };
     for (const Case& c : cases) {
         view.clearInputs();
