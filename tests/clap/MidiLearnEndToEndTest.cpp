@@ -11,19 +11,23 @@
 
 namespace {
 
+// The user's controller map file binds one controller, for the instances created while it lives.
+struct UserControllerMap {
+    UserControllerMap(int controller, int target) {
+        ControllerMapStore store;
+        store.map().clearAll();
+        store.map().bind(controller, target);
+        saved = store.saveUserMap();
+    }
+    ~UserControllerMap() { removeFile(ControllerMapStore().userMapPath()); }
+    bool saved = false;
+};
+
 TEST(MidiLearnEndToEnd, ALearntControllerMovesItsParameterWhileProcessing) {
     LumenorPlugin reference;
     const int mix = reference.mix.id();
-    {
-        ControllerMapStore store;
-        store.map().clearAll();
-        store.map().bind(7, mix);
-        ASSERT_TRUE(store.saveUserMap());
-    }
-    struct Removal {
-        std::string path = ControllerMapStore().userMapPath();
-        ~Removal() { removeFile(path); }
-    } removal;
+    const UserControllerMap map(7, mix);
+    ASSERT_TRUE(map.saved);
 
     claptest::LoadedPlugin plugin;
     ASSERT_TRUE(plugin.instance);
@@ -57,16 +61,8 @@ TEST(MidiLearnEndToEnd, AControllerOnTheFilterLinkMovesEveryLinkedFilterAndNothi
     LumenorPlugin reference;
     const int linkFreq = reference.filterLinkFreq().identifier();
     ASSERT_EQ(linkFreq, MidiVirtualPluginParameter::kFirstIdentifier);
-    {
-        ControllerMapStore store;
-        store.map().clearAll();
-        store.map().bind(21, linkFreq);
-        ASSERT_TRUE(store.saveUserMap());
-    }
-    struct Removal {
-        std::string path = ControllerMapStore().userMapPath();
-        ~Removal() { removeFile(path); }
-    } removal;
+    const UserControllerMap map(21, linkFreq);
+    ASSERT_TRUE(map.saved);
 
     claptest::LoadedPlugin plugin;
     ASSERT_TRUE(plugin.instance);

@@ -130,15 +130,21 @@ TEST(PresetDiscovery, DeclaresTheFolderAndReportsEachPresetsMetadata) {
     EXPECT_TRUE(presets.empty());
 }
 
-TEST(PresetDiscovery, WithoutAStoredFolderTheDefaultFolderIsDeclaredAndRefusalsFailInit) {
-    const auto module = claptest::loadPlugin();
-    ASSERT_TRUE(module);
+// A host's indexer over the module finds exactly one location: `folder`.
+void expectTheOneDeclaredFolder(const claphost::PluginModule& module, const std::string& folder) {
     std::string error;
-    auto indexer = PresetIndexer::create(*module, error);
+    auto indexer = PresetIndexer::create(module, error);
     ASSERT_TRUE(indexer) << error;
     ASSERT_TRUE(indexer->init());
     ASSERT_EQ(indexer->locations().size(), 1u);
-    EXPECT_EQ(indexer->locations()[0].location, std::optional<std::string>(defaultPresetFolder()));
+    EXPECT_EQ(indexer->locations()[0].location, std::optional<std::string>(folder));
+}
+
+TEST(PresetDiscovery, WithoutAStoredFolderTheDefaultFolderIsDeclaredAndRefusalsFailInit) {
+    const auto module = claptest::loadPlugin();
+    ASSERT_TRUE(module);
+    expectTheOneDeclaredFolder(*module, defaultPresetFolder());
+    std::string error;
 
     auto refused = PresetIndexer::create(*module, error);
     ASSERT_TRUE(refused) << error;
@@ -156,12 +162,7 @@ TEST(PresetDiscovery, AStoredFolderThatIsGoneGivesTheFolderThePluginUsesAndTheSe
     PresetFolderSetting setting(gone);
     const auto module = claptest::loadPlugin();
     ASSERT_TRUE(module);
-    std::string error;
-    auto indexer = PresetIndexer::create(*module, error);
-    ASSERT_TRUE(indexer) << error;
-    ASSERT_TRUE(indexer->init());
-    ASSERT_EQ(indexer->locations().size(), 1u);
-    EXPECT_EQ(indexer->locations()[0].location, std::optional<std::string>(defaultPresetFolder()));
+    expectTheOneDeclaredFolder(*module, defaultPresetFolder());
 
     // The plug-in falls back to the default folder as well, and corrects the stale setting.
     claptest::LoadedPlugin plugin;

@@ -292,17 +292,19 @@ bool Host::registerFd(const clap_host_t* host, int fd, clap_posix_fd_flags_t fla
     return true;
 }
 
+std::vector<Host::FdRegistration>::iterator Host::registeredFd(int fd) {
+    auto found = std::find_if(fds_.begin(), fds_.end(), [fd](const FdRegistration& r) { return r.fd == fd; });
+    if (found == fds_.end()) ++unknownFds_;
+    return found;
+}
+
 bool Host::modifyFd(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
     Host& self = from(host);
     self.expectMainThread();
     self.recordCall("posix-fd.modify_fd");
     std::lock_guard lock(self.mutex_);
-    auto found = std::find_if(self.fds_.begin(), self.fds_.end(),
-                              [fd](const FdRegistration& r) { return r.fd == fd; });
-    if (found == self.fds_.end()) {
-        ++self.unknownFds_;
-        return false;
-    }
+    const auto found = self.registeredFd(fd);
+    if (found == self.fds_.end()) return false;
     found->flags = flags;
     return true;
 }
@@ -312,12 +314,8 @@ bool Host::unregisterFd(const clap_host_t* host, int fd) {
     self.expectMainThread();
     self.recordCall("posix-fd.unregister_fd");
     std::lock_guard lock(self.mutex_);
-    auto found = std::find_if(self.fds_.begin(), self.fds_.end(),
-                              [fd](const FdRegistration& r) { return r.fd == fd; });
-    if (found == self.fds_.end()) {
-        ++self.unknownFds_;
-        return false;
-    }
+    const auto found = self.registeredFd(fd);
+    if (found == self.fds_.end()) return false;
     self.fds_.erase(found);
     return true;
 }

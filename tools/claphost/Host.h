@@ -192,6 +192,8 @@ private:
                           int32_t x, int32_t y);
     void recordCall(const char* call);
     void recordMenuCall(ContextMenuCall call, const clap_context_menu_target_t* target);
+    // Under the lock: the registration of a descriptor, or the end (counted as unknown).
+    std::vector<FdRegistration>::iterator registeredFd(int fd);
     // Calls on_fd for each ready descriptor, waiting at most `timeoutMs`; answers the number of calls.
     uint32_t pollFds(int timeoutMs);
     // Fires the timers whose period has passed at `now`; answers the time until the next one is due.
