@@ -108,6 +108,9 @@ public:
     // state or a preset).
     bool hostConfigured() const { return hostConfigured_.load(std::memory_order_relaxed); }
     virtual bool hasEditor() const { return false; }
+    // The editor's size in logical units (the window multiplies them by the display scale).
+    virtual int editorWidth() const { return 0; }
+    virtual int editorHeight() const { return 0; }
     int channelLayout() const { return channelLayout_; }
     void setChannelLayout(int index);
     int latencySamples() const { return 0; }

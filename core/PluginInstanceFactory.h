@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class EditorView;
+
 class PluginInstanceFactory {
 public:
     virtual ~PluginInstanceFactory() = default;
@@ -14,4 +16,6 @@ public:
     virtual std::unique_ptr<GenericPlugin> createModel() const = 0;
     // Main thread; layout 0 mono, 1 stereo.
     virtual std::unique_ptr<GenericPluginProcessor> createProcessor(int layoutIndex) const = 0;
+    // Main thread: the editor over a model this factory made; null for a plug-in without one.
+    virtual std::unique_ptr<EditorView> createEditor(GenericPlugin& model) const;
 };

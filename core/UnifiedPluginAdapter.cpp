@@ -1,5 +1,7 @@
 #include "core/UnifiedPluginAdapter.h"
 
+#include "editor/EditorView.h"
+
 #include "midi/ControllerMapStore.h"
 
 UnifiedPluginAdapter::~UnifiedPluginAdapter() {
@@ -52,4 +54,8 @@ void UnifiedPluginAdapter::destroyHalves() {
     if (model_) model_->setAdapter(nullptr);
     model_.reset();
     processor_.reset();
+}
+
+std::unique_ptr<EditorView> PluginInstanceFactory::createEditor(GenericPlugin&) const {
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "product/LumenorInstanceFactory.h"
 
+#include "editor/LumenorInterface.h"
+
 #include "product/LumenorPlugin.h"
 #include "product/LumenorProcessor.h"
 
@@ -7,4 +9,8 @@ std::unique_ptr<GenericPlugin> LumenorInstanceFactory::createModel() const { ret
 
 std::unique_ptr<GenericPluginProcessor> LumenorInstanceFactory::createProcessor(int layoutIndex) const {
     return GenericPluginProcessor::create<LumenorProcessor>(layoutIndex);
+}
+
+std::unique_ptr<EditorView> LumenorInstanceFactory::createEditor(GenericPlugin& model) const {
+    return std::make_unique<LumenorInterface>(static_cast<LumenorPlugin&>(model));
 }

@@ -7,4 +7,5 @@ class LumenorInstanceFactory : public PluginInstanceFactory {
 public:
     std::unique_ptr<GenericPlugin> createModel() const override;
     std::unique_ptr<GenericPluginProcessor> createProcessor(int layoutIndex) const override;
+    std::unique_ptr<EditorView> createEditor(GenericPlugin& model) const override;
 };

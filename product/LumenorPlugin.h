@@ -37,8 +37,8 @@ public:
     // scanned, or restored from a project, never sees it.
     void activating() override;
     // Logical units; they follow "InterfaceLayout" and "ShowModulation".
-    int editorWidth() const { return settings_->editorWidth(); }
-    int editorHeight() const { return settings_->editorHeight(); }
+    int editorWidth() const override { return settings_->editorWidth(); }
+    int editorHeight() const override { return settings_->editorHeight(); }
     static constexpr int largestEditorWidth() { return LumenorSettings::kLargestWidth; }
     static constexpr int largestEditorHeight() { return LumenorSettings::kLargestHeight; }
     LumenorSettings& settings() { return *settings_; }

@@ -1,0 +1,153 @@
+#include "editor/LumenorInterface.h"
+
+#include "editor/FilterPanel.h"
+#include "editor/FrequencyDisplay.h"
+#include "editor/GlobalControls.h"
+#include "editor/TopBar.h"
+#include "gui/Theme.h"
+#include "product/LumenorPlugin.h"
+
+#include <bit>
+#include <cmath>
+
+using namespace gui;
+
+namespace {
+constexpr float kTopBarHeight = 32.0f;
+constexpr float kMainHeight = 317.0f;
+constexpr float kNormalWidth = 640.0f;
+constexpr float kMargin = 8.0f;
+} // namespace
+
+LumenorInterface::LumenorInterface(LumenorPlugin& model)
+    : EditorView(gui::Size{float(model.editorWidth()), float(model.editorHeight())}), model_(model), bindings_(model),
+      pendingParameters_(std::size_t(model.parameterCount() / 32 + 1)) {
+    setProductName(model.pluginInfo().productName);
+    topBar_ = &make<TopBar>();
+    display_ = &make<FrequencyDisplay>();
+    for (int i = 0; i < 4; ++i)
+        filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
+    globals_ = &make<GlobalControls>(model, bindings_);
+    modulationArea_ = &make<Control>();
+
+    // Right-click on any bound control: the host's menu for that parameter.
+    for (int index = 0; index < model.parameterCount(); ++index)
+        if (ValueControl* control = bindings_.control(index)) {
+            ValueControl::Callbacks callbacks = control->callbacks();
+            callbacks.contextMenu = [this, index](Point at) { showContextMenu(index, at); };
+            control->setCallbacks(std::move(callbacks));
+        }
+    bindings_.setGestureEnded([this](int) { model_.recordUndoStep(); });
+
+    model_.initialiseHistories();
+    model_.setListener(this);
+    layout();
+    refreshFilterStates();
+    refreshPreset();
+}
+
+LumenorInterface::~LumenorInterface() {
+    model_.setListener(nullptr);
+}
+
+void LumenorInterface::modelNotification(int code, intptr_t value) {
+    switch (code) {
+    case GenericPlugin::ParameterChangedNotification:
+        if (value < 0) {
+            pendingAll_.store(true, std::memory_order_relaxed);
+        } else if (std::size_t(value / 32) < pendingParameters_.size()) {
+            pendingParameters_[std::size_t(value / 32)].fetch_or(1u << (value % 32), std::memory_order_relaxed);
+        }
+        // The preset's modified mark follows every edit.
+        pendingPreset_.store(true, std::memory_order_relaxed);
+        break;
+    case GenericPlugin::PresetChangedNotification:
+    case GenericPlugin::SettingsChangedNotification:
+        pendingPreset_.store(true, std::memory_order_relaxed);
+        break;
+    default:
+        break;
+    }
+    pendingAny_.store(true, std::memory_order_release);
+}
+
+void LumenorInterface::applyPendingParameters() {
+    if (!pendingAny_.exchange(false, std::memory_order_acquire)) return;
+    bool routingTouched = pendingAll_.exchange(false, std::memory_order_relaxed);
+    if (routingTouched) {
+        bindings_.refresh(-1);
+        for (auto& word : pendingParameters_)
+            word.store(0, std::memory_order_relaxed);
+    } else {
+        for (std::size_t w = 0; w < pendingParameters_.size(); ++w) {
+            std::uint32_t bits = pendingParameters_[w].exchange(0, std::memory_order_relaxed);
+            while (bits) {
+                const int bit = std::countr_zero(bits);
+                bits &= bits - 1;
+                bindings_.refresh(int(w * 32) + bit);
+            }
+        }
+        routingTouched = true; // cheap: which filters take part follows a handful of parameters
+    }
+    if (routingTouched) refreshFilterStates();
+}
+
+void LumenorInterface::refreshFilterStates() {
+    const int active = int(std::lround(model_.parameterValue(model_.filters.numActiveParameter().id())));
+    std::array<bool, 4> takingPart{};
+    for (int i = 0; i < 4; ++i) {
+        const bool enabled = model_.parameterValue(model_.filters.typedSet(i)->enabled.id()) >= 0.5f;
+        takingPart[std::size_t(i)] = enabled && i < active;
+        filterPanels_[std::size_t(i)]->setTakingPart(takingPart[std::size_t(i)]);
+    }
+    globals_->setActiveFilters(takingPart);
+    globals_->setRouting(model_.routing.typedValue());
+}
+
+void LumenorInterface::refreshPreset() {
+    topBar_->setPreset(model_.presetRecord().name, model_.presetModified());
+}
+
+bool LumenorInterface::update(double now) {
+    applyPendingParameters();
+    return RootControl::update(now);
+}
+
+void LumenorInterface::idle(double now) {
+    if (pendingPreset_.exchange(false)) refreshPreset();
+    // A notification from the audio thread could not wake the renderer itself.
+    if (pendingAny_.load(std::memory_order_acquire) && host()) host()->wake();
+    RootControl::idle(now);
+}
+
+void LumenorInterface::layout() {
+    const Size s = size();
+    wide_ = s.width > kNormalWidth + 1.0f;
+    topBar_->setBounds({0.0f, 0.0f, s.width, kTopBarHeight});
+    const float mainWidth = kNormalWidth - 2 * kMargin;
+    const float panelWidth = std::floor((mainWidth - 3 * kMargin) / 4.0f);
+    float displayHeight = 92.0f;
+    float panelTop = kTopBarHeight + 4.0f + displayHeight + 4.0f;
+    float panelHeight = 132.0f;
+    if (wide_) {
+        displayHeight = 136.0f;
+        panelTop = kTopBarHeight + 4.0f + displayHeight + 4.0f;
+        panelHeight = kMainHeight - kMargin / 2 - panelTop;
+    }
+    display_->setBounds({kMargin, kTopBarHeight + 4.0f, mainWidth, displayHeight});
+    for (int i = 0; i < 4; ++i)
+        filterPanels_[std::size_t(i)]->setBounds(
+            {kMargin + float(i) * (panelWidth + kMargin), panelTop, panelWidth, panelHeight});
+    globals_->setWide(wide_);
+    if (wide_)
+        globals_->setBounds({kNormalWidth, kTopBarHeight + 4.0f, s.width - kNormalWidth - kMargin,
+                             kMainHeight - kMargin / 2 - kTopBarHeight - 4.0f});
+    else
+        globals_->setBounds({0.0f, panelTop + panelHeight + 4.0f, s.width, kMainHeight - (panelTop + panelHeight + 4.0f)});
+    modulationArea_->setVisible(s.height > kMainHeight + 1.0f);
+    modulationArea_->setBounds({kMargin, kMainHeight, s.width - 2 * kMargin, std::max(0.0f, s.height - kMainHeight - kMargin)});
+}
+
+void LumenorInterface::showContextMenu(int index, Point position) {
+    if (requests_) requests_->showParameterContextMenu(index, position);
+}

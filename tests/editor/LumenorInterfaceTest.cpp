@@ -1,0 +1,123 @@
+// The product's editor over its model: every filter and global parameter has its control, edits go through
+// the model as gestures, the host's automation from another thread reaches the controls at the next frame,
+// which filters take part shows, both layouts place everything inside the editor, and the preset's name
+// fades while it is modified.
+#include "editor/FilterPanel.h"
+#include "editor/GlobalControls.h"
+#include "editor/LumenorInterface.h"
+#include "editor/TopBar.h"
+#include "product/LumenorPlugin.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+std::vector<const AbstractPluginParameter*> editorParameters(LumenorPlugin& model) {
+    std::vector<const AbstractPluginParameter*> all = {&model.inputGain, &model.inputPan,   &model.outputGain,
+                                                       &model.outputPan, &model.mix,        &model.routing,
+                                                       &model.routingMode, &model.receiveMidi, &model.autoMuteSelfOsc,
+                                                       &model.auditionSignal, &model.filters.numActiveParameter()};
+    for (int i = 0; i < 4; ++i) {
+        FilterParameterSet& f = *model.filters.typedSet(i);
+        for (const AbstractPluginParameter* p :
+             {static_cast<const AbstractPluginParameter*>(&f.freq), static_cast<const AbstractPluginParameter*>(&f.pan),
+              static_cast<const AbstractPluginParameter*>(&f.peak),
+              static_cast<const AbstractPluginParameter*>(&f.characteristic),
+              static_cast<const AbstractPluginParameter*>(&f.response),
+              static_cast<const AbstractPluginParameter*>(&f.slope), static_cast<const AbstractPluginParameter*>(&f.delay),
+              static_cast<const AbstractPluginParameter*>(&f.enabled),
+              static_cast<const AbstractPluginParameter*>(&f.linked)})
+            all.push_back(p);
+    }
+    return all;
+}
+
+TEST(LumenorInterface, EveryFilterAndGlobalParameterHasAVisibleControlInsideTheEditorInBothLayouts) {
+    for (int layout : {0, 1}) {
+        LumenorPlugin model;
+        model.settings().layout.assign(layout);
+        model.settings().showModulation.assign(false);
+        LumenorInterface editor(model);
+        EXPECT_EQ(editor.size().width, layout ? 926.0f : 640.0f);
+        EXPECT_EQ(editor.size().height, 317.0f);
+        for (const AbstractPluginParameter* p : editorParameters(model)) {
+            const gui::ValueControl* control = editor.controlFor(p->id());
+            ASSERT_NE(control, nullptr) << p->name() << " in layout " << layout;
+            EXPECT_TRUE(control->reachable()) << p->name();
+            const gui::Rect r = control->rectInRoot();
+            EXPECT_FALSE(r.isEmpty()) << p->name();
+            EXPECT_TRUE(editor.localBounds().contains(r.origin()) &&
+                        editor.localBounds().contains({r.right() - 0.5f, r.bottom() - 0.5f}))
+                << p->name() << " lies outside the editor in layout " << layout;
+        }
+    }
+}
+
+TEST(LumenorInterface, AutomationFromAnotherThreadReachesTheControlsAtTheNextFrame) {
+    LumenorPlugin model;
+    LumenorInterface editor(model);
+    const AbstractPluginParameter& mix = model.mix;
+    // Host automation arrives on the audio thread (change origin 1).
+    std::thread([&] { model.setParameterValue(mix.id(), 20.0f, 1); }).join();
+    EXPECT_NE(editor.controlFor(mix.id())->value(), mix.normalise(20.0f)) << "nothing moves before the frame";
+    std::lock_guard guard(editor.lock());
+    EXPECT_TRUE(editor.update(1.0));
+    EXPECT_EQ(editor.controlFor(mix.id())->value(), mix.normalise(20.0f));
+}
+
+TEST(LumenorInterface, FiltersThatDoNotTakePartAreShownSoAndTheirRoutingFollows) {
+    LumenorPlugin model;
+    LumenorInterface editor(model);
+    std::lock_guard guard(editor.lock());
+    const int enabled2 = model.filters.typedSet(1)->enabled.id();
+    const int count = model.filters.numActiveParameter().id();
+    model.setParameterValue(enabled2, 1.0f, 1);
+    model.setParameterValue(count, 1.0f, 1);
+    editor.update(0.0);
+    EXPECT_FALSE(editor.filterPanel(1).takingPart()) << "beyond the active count";
+    model.setParameterValue(count, 2.0f, 1);
+    editor.update(0.1);
+    EXPECT_TRUE(editor.filterPanel(1).takingPart());
+    // Clicking the second filter's ON switch in the editor switches it off in the model.
+    guitest::click(editor, guitest::centre(editor.filterPanel(1).enabled()));
+    EXPECT_EQ(model.parameterValue(enabled2), 0.0f);
+    editor.update(0.2);
+    EXPECT_FALSE(editor.filterPanel(1).takingPart());
+}
+
+TEST(LumenorInterface, AModifiedPresetsNameIsShownAt160Of255) {
+    const struct {
+        int opacity, expected;
+    } cases[] = {{255, 160}, {128, 80}, {0, 0}, {1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TopBar::modifiedOpacity(c.opacity), c.expected) << c.opacity;
+
+    LumenorPlugin model;
+    LumenorInterface editor(model);
+    model.setPresetModified(false);
+    model.notifyListener(GenericPlugin::PresetChangedNotification, 0);
+    editor.idle(0.0);
+    EXPECT_FALSE(editor.topBar().presetModified());
+    model.setParameterValue(model.mix.id(), 33.0f, 0);
+    editor.idle(0.1);
+    EXPECT_TRUE(editor.topBar().presetModified());
+}
+
+TEST(LumenorInterface, AGestureEndedInTheEditorIsOneUndoStep) {
+    LumenorPlugin model;
+    LumenorInterface editor(model);
+    const gui::Point knob = guitest::centre(*editor.controlFor(model.mix.id()));
+    EXPECT_FALSE(model.undoEnabled());
+    guitest::drag(editor, knob, {knob.x, knob.y + 40.0f});
+    EXPECT_TRUE(model.undoEnabled());
+    const float before = model.mix.defaultValue();
+    EXPECT_NE(model.parameterValue(model.mix.id()), before);
+    model.undo();
+    EXPECT_EQ(model.parameterValue(model.mix.id()), before);
+    EXPECT_FALSE(model.undoEnabled());
+}
+
+} // namespace
