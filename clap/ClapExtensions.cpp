@@ -1,6 +1,8 @@
 #include "clap/ClapExtensions.h"
 
 #include "clap/ClapPluginAdapter.h"
+#include "clap/ClapPluginEditor.h"
+#include "gui/EditorWindow.h"
 
 #include "parameters/AbstractPluginParameter.h"
 
@@ -193,10 +195,81 @@ void projectLocationSet(const clap_plugin_t* plugin, const clap_project_location
 }
 const clap_plugin_project_location_t kProjectLocation = {projectLocationSet};
 
+// The editor window. Every function is for the main thread; a call before create or after destroy finds no
+// editor and answers false.
+ClapPluginEditor* editorOf(const clap_plugin_t* plugin) {
+    return self(plugin).editor();
+}
+
+bool guiIsApiSupported(const clap_plugin_t*, const char* api, bool isFloating) {
+    return api && !isFloating && std::strcmp(api, gui::EditorWindow::windowApi()) == 0;
+}
+bool guiGetPreferredApi(const clap_plugin_t*, const char** api, bool* isFloating) {
+    if (api) *api = gui::EditorWindow::windowApi();
+    if (isFloating) *isFloating = false;
+    return api != nullptr;
+}
+bool guiCreate(const clap_plugin_t* plugin, const char* api, bool isFloating) {
+    return guiIsApiSupported(plugin, api, isFloating) && self(plugin).createEditor();
+}
+void guiDestroy(const clap_plugin_t* plugin) {
+    self(plugin).destroyEditor();
+}
+bool guiSetScale(const clap_plugin_t* plugin, double scale) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor && editor->setScale(scale);
+}
+bool guiGetSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    if (!editor || !width || !height) return false;
+    return editor->getSize(*width, *height);
+}
+bool guiCanResize(const clap_plugin_t*) {
+    return false;
+}
+bool guiGetResizeHints(const clap_plugin_t*, clap_gui_resize_hints_t*) {
+    return false;
+}
+bool guiAdjustSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    if (!editor || !width || !height) return false;
+    return editor->adjustSize(*width, *height);
+}
+bool guiSetSize(const clap_plugin_t* plugin, uint32_t width, uint32_t height) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor && editor->setSize(width, height);
+}
+bool guiSetParent(const clap_plugin_t* plugin, const clap_window_t* window) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor && window && editor->setParent(*window);
+}
+bool guiSetTransient(const clap_plugin_t*, const clap_window_t*) {
+    return false;
+}
+void guiSuggestTitle(const clap_plugin_t*, const char*) {}
+bool guiShow(const clap_plugin_t* plugin) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor && editor->show();
+}
+bool guiHide(const clap_plugin_t* plugin) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor && editor->hide();
+}
+const clap_plugin_gui_t kGui = {guiIsApiSupported, guiGetPreferredApi, guiCreate, guiDestroy,
+                                guiSetScale,       guiGetSize,         guiCanResize, guiGetResizeHints,
+                                guiAdjustSize,     guiSetSize,         guiSetParent, guiSetTransient,
+                                guiSuggestTitle,   guiShow,            guiHide};
+
+void posixFdReady(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t) {
+    self(plugin).onFileDescriptor(fd);
+}
+const clap_plugin_posix_fd_support_t kPosixFdSupport = {posixFdReady};
+
 } // namespace
 
 const void* ClapExtensions::find(const char* id, const ClapPluginAdapter& adapter) {
-    (void)adapter;
+    if (id && std::strcmp(id, CLAP_EXT_GUI) == 0) return adapter.model() && adapter.model()->hasEditor() ? &kGui : nullptr;
+    if (id && std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &kPosixFdSupport;
     if (!id) return nullptr;
     struct Entry {
         const char* id;

@@ -1,6 +1,8 @@
 #include "clap/ClapPluginAdapter.h"
 
 #include "clap/ClapExtensions.h"
+#include "clap/ClapPluginEditor.h"
+#include "persistence/DisplayPreferences.h"
 #include "persistence/BinaryMemoryReader.h"
 #include "persistence/BinaryMemoryWriter.h"
 
@@ -116,6 +118,7 @@ ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host, const clap_plugin_
 }
 
 ClapPluginAdapter::~ClapPluginAdapter() {
+    editor_.reset();
     if (hostTimers_ && timerId_ != CLAP_INVALID_ID && hostTimers_->unregister_timer)
         hostTimers_->unregister_timer(host_, timerId_);
     destroyHalves();
@@ -139,7 +142,7 @@ bool ClapPluginAdapter::init() {
 
 void ClapPluginAdapter::queryHostExtensions() {
     hostThreadCheck_ = hostExtension<clap_host_thread_check_t>(CLAP_EXT_THREAD_CHECK);
-    hostContextMenu_ = hostExtension<void>(CLAP_EXT_CONTEXT_MENU);
+    hostContextMenu_ = hostExtension<clap_host_context_menu_t>(CLAP_EXT_CONTEXT_MENU);
     hostParams_ = hostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
     hostState_ = hostExtension<clap_host_state_t>(CLAP_EXT_STATE);
     hostLatency_ = hostExtension<clap_host_latency_t>(CLAP_EXT_LATENCY);
@@ -148,7 +151,11 @@ void ClapPluginAdapter::queryHostExtensions() {
     hostPresetLoad_ = hostExtension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD);
     if (!hostPresetLoad_)
         hostPresetLoad_ = hostExtension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD_COMPAT);
-    if (model_->hasEditor()) hostGui_ = hostExtension<void>(CLAP_EXT_GUI);
+    if (model_->hasEditor()) {
+        hostGui_ = hostExtension<clap_host_gui_t>(CLAP_EXT_GUI);
+        // On X11 the editor's input is read on the host's main thread when the connection has events.
+        hostPosixFd_ = hostExtension<clap_host_posix_fd_support_t>(CLAP_EXT_POSIX_FD_SUPPORT);
+    }
     // Some hosts never call on_main_thread: a timer delivers main-thread work as well.
     hostTimers_ = hostExtension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
     if (hostTimers_ && hostTimers_->register_timer &&
@@ -590,7 +597,32 @@ void ClapPluginAdapter::onMainThread() {
 }
 
 void ClapPluginAdapter::onTimer(clap_id timerId) {
-    if (timerId == timerId_ && model_) model_->dispatchMainThreadEvents();
+    if (timerId != timerId_) return;
+    if (model_) model_->dispatchMainThreadEvents();
+    if (editor_) editor_->onTimer();
+}
+
+bool ClapPluginAdapter::createEditor() {
+    if (!model_ || !model_->hasEditor()) return false;
+    if (!editor_) editor_ = std::make_unique<ClapPluginEditor>(*this);
+    return true;
+}
+
+void ClapPluginAdapter::destroyEditor() {
+    editor_.reset();
+}
+
+void ClapPluginAdapter::onFileDescriptor(int fd) {
+    if (model_) model_->dispatchMainThreadEvents();
+    if (editor_) editor_->onFileDescriptor(fd);
+}
+
+std::unique_ptr<EditorView> ClapPluginAdapter::createEditorView() {
+    return model_ ? factory_.createEditor(*model_) : nullptr;
+}
+
+int ClapPluginAdapter::graphicsAcceleration() const {
+    return DisplayPreferences::process().graphicsAccelerationSetting();
 }
 
 bool ClapPluginAdapter::selectLayout(clap_id configId) {

@@ -4,13 +4,17 @@
 #pragma once
 
 #include "clap/abi/Extensions.h"
+#include "clap/abi/Gui.h"
 #include "core/LockFreeQueue.h"
 #include "core/UnifiedPluginAdapter.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class ClapPluginEditor;
 
 class ClapPluginAdapter : public UnifiedPluginAdapter {
 public:
@@ -72,6 +76,17 @@ public:
     bool loadState(const clap_istream_t* stream);
     bool loadPresetFromLocation(uint32_t locationKind, const char* location, const char* loadKey);
     void trackInfoChanged();
+    // The editor ("clap.gui"), between the host's create and destroy; null outside. Main thread.
+    ClapPluginEditor* editor() const { return editor_.get(); }
+    bool createEditor();
+    void destroyEditor();
+    void onFileDescriptor(int fd);
+    std::unique_ptr<EditorView> createEditorView();
+    int graphicsAcceleration() const;
+    const clap_host_t* clapHost() const { return host_; }
+    const clap_host_gui_t* hostGui() const { return hostGui_; }
+    const clap_host_context_menu_t* hostContextMenu() const { return hostContextMenu_; }
+    const clap_host_posix_fd_support_t* hostPosixFdSupport() const { return hostPosixFd_; }
     void projectLocationChanged();
     // A state larger than this is refused rather than read without end.
     static constexpr uint64_t kMaximumStateBytes = uint64_t(64) << 20;
@@ -103,9 +118,11 @@ private:
     const clap_host_thread_check_t* hostThreadCheck_ = nullptr;
     const clap_host_state_t* hostState_ = nullptr;
     const clap_host_latency_t* hostLatency_ = nullptr;
-    const void* hostGui_ = nullptr;
+    const clap_host_gui_t* hostGui_ = nullptr;
     const clap_host_track_info_t* hostTrackInfo_ = nullptr;
-    const void* hostContextMenu_ = nullptr;
+    const clap_host_context_menu_t* hostContextMenu_ = nullptr;
+    const clap_host_posix_fd_support_t* hostPosixFd_ = nullptr;
+    std::unique_ptr<ClapPluginEditor> editor_;
     const clap_host_preset_load_t* hostPresetLoad_ = nullptr;
     bool projectLocationReceived_ = false;
     const clap_host_timer_support_t* hostTimers_ = nullptr;

@@ -28,6 +28,8 @@ public:
     // Main thread: the display's scale when the host sends none. Windows: the smallest monitor DPI / 96;
     // X11: Xft.dpi / 96 from the resource database, then GDK_SCALE or QT_SCALE_FACTOR, else 1.
     static float systemScale();
+    // The CLAP name of this platform's window system: "x11" or "win32".
+    static const char* windowApi();
 
     // Main thread. Stops and joins the render thread before the window goes, so a host that destroys its
     // own window right afterwards never meets our drawing.

@@ -13,10 +13,11 @@ public:
     float editorScale() const { return m_editorScale.load(std::memory_order_relaxed); }
     void setEditorScale(float scale) { m_editorScale.store(scale, std::memory_order_relaxed); }
 
-    bool graphicsAcceleration() const { return m_graphicsAcceleration.load(std::memory_order_relaxed); }
-    void setGraphicsAcceleration(bool enabled) {
-        m_graphicsAcceleration.store(enabled, std::memory_order_relaxed);
-    }
+    bool graphicsAcceleration() const { return m_graphicsAcceleration.load(std::memory_order_relaxed) != 0; }
+    // The stored "GraphicsAcceleration" value: 0 draws in software; its low four bits also choose the frame
+    // period of accelerated drawing.
+    int graphicsAccelerationSetting() const { return m_graphicsAcceleration.load(std::memory_order_relaxed); }
+    void setGraphicsAcceleration(int setting) { m_graphicsAcceleration.store(setting, std::memory_order_relaxed); }
 
     // The scale a stored "RetinaEnabled" asks for: 1 follows the system (0), other values below 100 give
     // 1.0, from 100 up the percentage, at most 300 % (a larger stored value would ask for windows bigger
@@ -27,5 +28,5 @@ public:
 
 private:
     std::atomic<float> m_editorScale{0.0f};
-    std::atomic<bool> m_graphicsAcceleration{true};
+    std::atomic<int> m_graphicsAcceleration{1};
 };

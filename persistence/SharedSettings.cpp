@@ -87,13 +87,13 @@ void SharedSettings::propertyChanged(const AbstractProperty* property, std::intp
 
 void SharedSettings::applyDisplayPreferences() {
     m_display.applyRetinaSetting(retinaEnabled.value());
-    m_display.setGraphicsAcceleration(graphicsAcceleration.value() != 0);
+    m_display.setGraphicsAcceleration(graphicsAcceleration.value());
 }
 
 void SharedSettings::readMakerKey() {
     RegistryReader maker(SettingSerializer::Root::CurrentUser, m_locations.makerKey);
     if (const int acceleration = maker.serializeInt("GraphicsAcceleration", kAbsent); acceleration != kAbsent)
-        m_display.setGraphicsAcceleration(acceleration != 0);
+        m_display.setGraphicsAcceleration(acceleration);
     if (const int retina = maker.serializeInt("RetinaEnabled", kAbsent); retina != kAbsent)
         m_display.applyRetinaSetting(retina);
 }

@@ -1,10 +1,51 @@
-// CLAP ABI: the host's side of the editor extensions (gui, posix-fd-support, context-menu) and the plug-in
-// records a host calls back through them. The extension ids live in Extensions.h.
+// CLAP ABI: both sides of the editor extensions (gui, posix-fd-support, context-menu) and the window record
+// they exchange. The extension ids live in Extensions.h.
 #pragma once
 
 #include "clap/abi/Extensions.h"
 
+#include <cstddef>
+
+inline constexpr char CLAP_WINDOW_API_WIN32[] = "win32";
+inline constexpr char CLAP_WINDOW_API_X11[] = "x11";
+
 extern "C" {
+
+typedef struct clap_window {
+    const char* api;
+    union {
+        void* cocoa;
+        unsigned long x11;
+        void* win32;
+        void* ptr;
+    };
+} clap_window_t;
+
+typedef struct clap_gui_resize_hints {
+    bool can_resize_horizontally;
+    bool can_resize_vertically;
+    bool preserve_aspect_ratio;
+    uint32_t aspect_ratio_width;
+    uint32_t aspect_ratio_height;
+} clap_gui_resize_hints_t;
+
+typedef struct clap_plugin_gui {
+    bool (*is_api_supported)(const clap_plugin_t* plugin, const char* api, bool is_floating);
+    bool (*get_preferred_api)(const clap_plugin_t* plugin, const char** api, bool* is_floating);
+    bool (*create)(const clap_plugin_t* plugin, const char* api, bool is_floating);
+    void (*destroy)(const clap_plugin_t* plugin);
+    bool (*set_scale)(const clap_plugin_t* plugin, double scale);
+    bool (*get_size)(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*can_resize)(const clap_plugin_t* plugin);
+    bool (*get_resize_hints)(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints);
+    bool (*adjust_size)(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*set_size)(const clap_plugin_t* plugin, uint32_t width, uint32_t height);
+    bool (*set_parent)(const clap_plugin_t* plugin, const clap_window_t* window);
+    bool (*set_transient)(const clap_plugin_t* plugin, const clap_window_t* window);
+    void (*suggest_title)(const clap_plugin_t* plugin, const char* title);
+    bool (*show)(const clap_plugin_t* plugin);
+    bool (*hide)(const clap_plugin_t* plugin);
+} clap_plugin_gui_t;
 
 typedef struct clap_host_gui {
     void (*resize_hints_changed)(const clap_host_t* host);
@@ -113,3 +154,7 @@ static_assert(sizeof(clap_context_menu_item_title_t) == 16 && sizeof(clap_contex
 static_assert(sizeof(clap_context_menu_builder_t) == 24 &&
               offsetof(clap_context_menu_builder_t, add_item) == 8);
 static_assert(sizeof(clap_plugin_context_menu_t) == 16 && sizeof(clap_host_context_menu_t) == 32);
+static_assert(sizeof(clap_window_t) == 16 && offsetof(clap_window_t, x11) == 8);
+static_assert(sizeof(clap_gui_resize_hints_t) == 12 && offsetof(clap_gui_resize_hints_t, aspect_ratio_width) == 4);
+static_assert(sizeof(clap_plugin_gui_t) == 120 && offsetof(clap_plugin_gui_t, set_parent) == 80 &&
+              offsetof(clap_plugin_gui_t, hide) == 112);
