@@ -1,0 +1,90 @@
+// The editor as a person sees it, drawn offscreen and compared with pictures checked by eye: the defaults,
+// a changed state, a hovered knob, an open option menu, both widths and two scales. The same pictures hold
+// for every platform (the canvas draws the same pixels everywhere). LUMENOR_UPDATE_GOLDEN=1 writes the
+// pictures anew into tests/golden/ instead of comparing, after a change that is meant to show.
+#include "gui/ImageFile.h"
+#include "tools/editorshot/EditorShot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Picture {
+    const char* name;
+    EditorShot shot;
+};
+
+EditorShot changedState() {
+    EditorShot s;
+    s.set = {{"Num Active Filters", "3"},       {"Routing", "3"},
+             {"Filter 1 Enabled", "Enabled"},   {"Filter 2 Enabled", "Enabled"},
+             {"Filter 3 Enabled", "Enabled"},   {"Filter 1 Freq", "800 Hz"},
+             {"Filter 1 Peak", "0.7"},          {"Filter 2 Response", "HP"},
+             {"Filter 2 Slope", "48"},          {"Filter 2 Characteristic", "Tube"},
+             {"Filter 3 Response", "BP"},       {"Filter 3 Linked", "Linked"},
+             {"Filter 1 Pan", "0.5"},           {"Mix", "70"},
+             {"Routing Mode", "Mid/Side"},      {"Auto Mute Self-Osc", "Off"}};
+    return s;
+}
+
+std::vector<Picture> pictures() {
+    std::vector<Picture> all;
+    all.push_back({"editor-defaults", EditorShot{}});
+    all.push_back({"editor-changed", changedState()});
+    EditorShot hover = changedState();
+    hover.hover = "Filter 1 Peak";
+    all.push_back({"editor-hover-knob", hover});
+    EditorShot menu = changedState();
+    menu.openMenu = "Filter 2 Characteristic";
+    all.push_back({"editor-open-menu", menu});
+    EditorShot wide = changedState();
+    wide.wide = true;
+    all.push_back({"editor-wide", wide});
+    EditorShot doubled = changedState();
+    doubled.scale = 2.0f;
+    all.push_back({"editor-scale-2", doubled});
+    EditorShot wideDoubled = EditorShot{};
+    wideDoubled.wide = true;
+    wideDoubled.scale = 2.0f;
+    all.push_back({"editor-wide-scale-2", wideDoubled});
+    return all;
+}
+
+const std::string kGolden = std::string(LUMENOR_SOURCE_ROOT) + "/tests/golden/";
+
+class EditorPicture : public ::testing::TestWithParam<Picture> {};
+
+TEST_P(EditorPicture, LooksAsChecked) {
+    const Picture& picture = GetParam();
+    std::string error;
+    const gui::PixelBuffer drawn = picture.shot.render(error);
+    ASSERT_GT(drawn.width(), 0) << error;
+    const std::string path = kGolden + picture.name + ".png";
+    if (const char* update = std::getenv("LUMENOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        ASSERT_TRUE(gui::writePng(drawn, path)) << path;
+        return;
+    }
+    const std::optional<gui::PixelBuffer> expected = gui::readPng(path);
+    ASSERT_TRUE(expected) << "no picture " << path << " (LUMENOR_UPDATE_GOLDEN=1 writes it)";
+    gui::PixelBuffer difference;
+    const gui::ImageComparison result = gui::compareImages(drawn, *expected, 2, &difference);
+    ASSERT_TRUE(result.sameSize) << drawn.width() << " x " << drawn.height();
+    // A handful of pixels may round differently; anything that shows is far more.
+    EXPECT_LE(result.differingPixels, drawn.width() * drawn.height() / 2000)
+        << result.differingPixels << " pixels differ by up to " << result.largestDifference << "; see "
+        << (gui::writePng(difference, kGolden + picture.name + "-difference.png") ? "" : "(unwritten) ")
+        << kGolden << picture.name << "-difference.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorPicture, ::testing::ValuesIn(pictures()),
+                         [](const ::testing::TestParamInfo<Picture>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+} // namespace

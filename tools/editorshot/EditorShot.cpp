@@ -1,0 +1,72 @@
+#include "tools/editorshot/EditorShot.h"
+
+#include "editor/LumenorInterface.h"
+#include "gui/Switches.h"
+#include "product/LumenorPlugin.h"
+
+namespace {
+
+int parameterNamed(const LumenorPlugin& model, const std::string& name) {
+    for (int i = 0; i < model.parameterCount(); ++i)
+        if (model.parameter(i)->name() == name) return i;
+    return -1;
+}
+
+} // namespace
+
+gui::PixelBuffer EditorShot::render(std::string& error) const {
+    LumenorPlugin model;
+    model.settings().layout.assign(wide ? 1 : 0);
+    model.settings().showModulation.assign(modulation);
+    if (!preset.empty()) {
+        const ErrorResult loaded = model.loadPresetFile(preset, GenericPlugin::PresetOrigin::Host);
+        if (!loaded.succeeded()) {
+            error = "cannot load the preset \"" + preset + "\": " + loaded.errorMessage();
+            return {};
+        }
+    }
+    for (const auto& [name, text] : set) {
+        const int index = parameterNamed(model, name);
+        if (index < 0) {
+            error = "no parameter \"" + name + "\"";
+            return {};
+        }
+        float value = 0.0f;
+        if (!model.parameter(index)->parseText(text, value)) {
+            error = "\"" + text + "\" is no value of \"" + name + "\"";
+            return {};
+        }
+        model.setParameterValue(index, value, 0);
+    }
+
+    LumenorInterface editor(model);
+    std::lock_guard guard(editor.lock());
+    editor.update(0.0);
+    auto controlOf = [&](const std::string& name) -> gui::ValueControl* {
+        const int index = parameterNamed(model, name);
+        gui::ValueControl* control = index >= 0 ? editor.controlFor(index) : nullptr;
+        if (!control) error = "the editor shows no control for \"" + name + "\"";
+        return control;
+    };
+    if (!hover.empty()) {
+        gui::ValueControl* control = controlOf(hover);
+        if (!control) return {};
+        editor.mouseMove({control->rectInRoot().center(), 0, gui::MouseButton::Left});
+    }
+    if (!press.empty()) {
+        gui::ValueControl* control = controlOf(press);
+        if (!control) return {};
+        const gui::Point at = control->rectInRoot().center();
+        editor.mouseMove({at, 0, gui::MouseButton::Left});
+        editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
+    }
+    if (!openMenu.empty()) {
+        auto* menu = dynamic_cast<gui::OptionMenu*>(controlOf(openMenu));
+        if (!menu) {
+            if (error.empty()) error = "\"" + openMenu + "\" has no option menu";
+            return {};
+        }
+        menu->openMenu();
+    }
+    return editor.renderAll(scale);
+}

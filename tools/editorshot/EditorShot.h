@@ -1,0 +1,24 @@
+// Pictures of the editor without a host: the product's model and editor built in this process, set from a
+// preset file and parameter values, put into an interaction state (a control hovered or pressed, an option
+// menu open), and drawn offscreen at a scale. Used by lumenor-editorshot and by the golden-image tests.
+#pragma once
+
+#include "gui/PixelBuffer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct EditorShot {
+    std::string preset;                                   // a preset file; empty: the built-in defaults
+    std::vector<std::pair<std::string, std::string>> set; // parameter name, value text
+    bool wide = false;
+    bool modulation = false;
+    float scale = 1.0f;
+    std::string hover;    // the name of a parameter whose control the pointer rests on
+    std::string press;    // the name of a parameter whose control is held down (a knob being dragged)
+    std::string openMenu; // the name of a parameter whose option menu is open
+
+    // Answers the picture, or an empty one with `error` set.
+    gui::PixelBuffer render(std::string& error) const;
+};
