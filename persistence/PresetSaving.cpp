@@ -36,6 +36,21 @@ bool isHeaderSetting(const std::string& key) {
                        [&](const HeaderSetting& setting) { return key == setting.settingsKey; });
 }
 
+// A key line can only carry a key that reads back as itself: not empty, without '=' or a line break, not
+// starting like a section or a comment, without blanks at either end. The product writes no other keys;
+// one that came in with a damaged binary preset is left out of the text form rather than making it
+// unreadable.
+bool writableKey(const std::string& key) {
+    if (key.empty() || key.find_first_of("=\r\n") != std::string::npos) return false;
+    if (key.front() == '[' || key.front() == ';') return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !blank(key.front()) && !blank(key.back());
+}
+
+bool writtenInSettings(const std::string& key) {
+    return !isHeaderSetting(key) && writableKey(key);
+}
+
 // The first 4 characters of the signature, zero padded, as a chunk header stores them.
 std::array<char, 4> signatureField(std::string_view signature) {
     std::array<char, 4> field{};
@@ -122,12 +137,12 @@ bool savePresetText(const PresetParameterCollection& collection, IPresetInstance
     if (wholeInstance && stream.good()) {
         const auto& settings = instance->settingsMap();
         const bool anyToWrite = std::any_of(settings.begin(), settings.end(),
-                                            [](const auto& entry) { return !isHeaderSetting(entry.first); });
+                                            [](const auto& entry) { return writtenInSettings(entry.first); });
         if (anyToWrite) {
             stream << '\n';
             writePresetTextSection(stream, "Settings");
             for (const auto& [key, value] : settings)
-                if (!isHeaderSetting(key)) writePresetTextKey(stream, key, value);
+                if (writtenInSettings(key)) writePresetTextKey(stream, key, value);
         }
     }
     return stream.good();

@@ -247,6 +247,18 @@ TEST_F(PresetLoading, ATextWrittenByTheSaverLoadsBack) {
     EXPECT_TRUE(rig.instance.modified);
 }
 
+TEST_F(PresetLoading, SettingsKeysTheTextCannotCarryAreLeftOutAndTheTextStillLoads) {
+    // A damaged binary preset may bring such keys; the text form must stay readable.
+    rig.instance.settings = {{"", "empty"}, {"A=B", "equals"}, {"[Section", "bracket"}, {"; note", "comment"},
+                             {" padded", "blank"}, {"line\nkey", "break"}, {"KEPT", "kept"}};
+    std::ostringstream out;
+    ASSERT_TRUE(savePresetText(rig.collection(), &rig.instance, out, 2, true));
+    rig.instance.settings.clear();
+    const ErrorResult result = loadBytes(loader, textBytes(out.str()), 2);
+    ASSERT_TRUE(result.succeeded()) << result.errorMessage() << "\n" << out.str();
+    EXPECT_EQ(rig.instance.settings, (std::map<std::string, std::string>{{"KEPT", "kept"}}));
+}
+
 TEST(CustomPresetLoader, EntriesHeldValuesNamesAndAliasSignatures) {
     PresetRig rig(3);
     float held = 7.0f;
