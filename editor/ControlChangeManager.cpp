@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr float kMixedThreshold = 1.0f / 8388608.0f; // 2^-23
@@ -129,6 +130,7 @@ void ControlChangeManager::performEdit(int index, float normalised) {
     const AbstractPluginParameter* p = model_.parameter(index);
     if (!b || !p) return;
     const bool single = !b->gestureOpen;
+    groupEdited_ = groupEdited_ || groupDepth_ > 0;
     if (single) beginEdit(index);
     const float value = p->denormalise(std::clamp(normalised, 0.0f, 1.0f));
     sendEdit(index, value);
@@ -172,5 +174,20 @@ void ControlChangeManager::endEdit(int index) {
             shell->endEdit(link.linked);
         shell->endEdit(index);
     }
-    if (gestureEnded_) gestureEnded_(index);
+    if (groupDepth_ > 0) {
+        if (groupEnded_ < 0) groupEnded_ = index;
+    } else if (gestureEnded_) {
+        gestureEnded_(index);
+    }
+}
+
+void ControlChangeManager::beginGroup() {
+    ++groupDepth_;
+}
+
+void ControlChangeManager::endGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+    const int ended = std::exchange(groupEnded_, -1);
+    // A press that moved nothing is no step to undo.
+    if (ended >= 0 && std::exchange(groupEdited_, false) && gestureEnded_) gestureEnded_(ended);
 }

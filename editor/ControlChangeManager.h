@@ -41,6 +41,10 @@ public:
     void performEdit(int index, float normalised);
     void endEdit(int index);
     bool gestureOpen(int index) const;
+    // A gesture over several parameters (the filter display moving linked dots): the gestures that end
+    // inside the group report one completed gesture when the group ends, if the group edited anything.
+    void beginGroup();
+    void endGroup();
 
 private:
     struct Link {
@@ -64,4 +68,7 @@ private:
     std::vector<Binding> bindings_;
     int lowest_ = -1, highest_ = -1;
     std::function<void(int)> gestureEnded_;
+    int groupDepth_ = 0;
+    int groupEnded_ = -1; // the first index whose gesture ended inside the group
+    bool groupEdited_ = false;
 };

@@ -1,5 +1,6 @@
 #include "editor/LumenorInterface.h"
 
+#include "editor/FilterController.h"
 #include "editor/FilterPanel.h"
 #include "editor/FrequencyDisplay.h"
 #include "editor/GlobalControls.h"
@@ -24,7 +25,12 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
       pendingParameters_(std::size_t(model.parameterCount() / 32 + 1)) {
     setProductName(model.pluginInfo().productName);
     topBar_ = &make<TopBar>();
-    display_ = &make<FrequencyDisplay>();
+    display_ = &make<FilterController>(model, bindings_);
+    for (int i = 0; i < 4; ++i) {
+        const FilterParameterSet& f = *model.filters.typedSet(i);
+        display_->addCurve({f.freq.id(), f.peak.id(), f.enabled.id(), f.linked.id(), f.response.id(), f.slope.id(),
+                            f.pan.id()});
+    }
     for (int i = 0; i < 4; ++i)
         filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
     globals_ = &make<GlobalControls>(model, bindings_);
@@ -90,6 +96,7 @@ void LumenorInterface::applyPendingParameters() {
         routingTouched = true; // cheap: which filters take part follows a handful of parameters
     }
     if (routingTouched) refreshFilterStates();
+    display_->refresh();
 }
 
 void LumenorInterface::refreshFilterStates() {
@@ -101,6 +108,7 @@ void LumenorInterface::refreshFilterStates() {
         filterPanels_[std::size_t(i)]->setTakingPart(takingPart[std::size_t(i)]);
     }
     globals_->setActiveFilters(takingPart);
+    display_->setCurvesShown(active);
     globals_->setRouting(model_.routing.typedValue());
 }
 

@@ -18,7 +18,7 @@
 
 class LumenorPlugin;
 class TopBar;
-class FrequencyDisplay;
+class FilterController;
 class FilterPanel;
 class GlobalControls;
 
@@ -36,6 +36,7 @@ public:
     TopBar& topBar() { return *topBar_; }
     FilterPanel& filterPanel(int index) { return *filterPanels_[std::size_t(index)]; }
     GlobalControls& globals() { return *globals_; }
+    FilterController& display() { return *display_; }
 
     // GenericPlugin::Listener (any thread).
     void modelNotification(int code, intptr_t value) override;
@@ -55,7 +56,7 @@ private:
     ControlChangeManager bindings_;
     bool wide_ = false;
     TopBar* topBar_;
-    FrequencyDisplay* display_;
+    FilterController* display_;
     std::array<FilterPanel*, 4> filterPanels_{};
     GlobalControls* globals_;
     gui::Control* modulationArea_;

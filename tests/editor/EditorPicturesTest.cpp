@@ -50,6 +50,23 @@ std::vector<Picture> pictures() {
     wideDoubled.wide = true;
     wideDoubled.scale = 2.0f;
     all.push_back({"editor-wide-scale-2", wideDoubled});
+    // The filter display: every response and slope, pan curves, a linked group with its handle, a held dot.
+    EditorShot display;
+    display.wide = true;
+    display.set = {{"Num Active Filters", "4"},   {"Filter 1 Enabled", "Enabled"}, {"Filter 2 Enabled", "Enabled"},
+                   {"Filter 3 Enabled", "Enabled"}, {"Filter 4 Enabled", "Enabled"}, {"Filter 1 Freq", "300 Hz"},
+                   {"Filter 1 Peak", "0.7"},          {"Filter 2 Response", "HP"},     {"Filter 2 Freq", "5 kHz"},
+                   {"Filter 2 Slope", "48"},          {"Filter 2 Peak", "0.4"},        {"Filter 3 Response", "BP"},
+                   {"Filter 3 Freq", "1.2 kHz"},      {"Filter 3 Peak", "0.9"},        {"Filter 4 Freq", "100 Hz"},
+                   {"Filter 4 Slope", "24"},          {"Filter 4 Pan", "0.5"},         {"Filter 2 Linked", "Linked"},
+                   {"Filter 3 Linked", "Linked"},     {"Filter 4 Linked", "Linked"}};
+    display.holdDot = 3;
+    all.push_back({"display-four-filters", display});
+    EditorShot single;
+    single.set = {{"Filter 1 Response", "BP"}, {"Filter 1 Freq", "2 kHz"}, {"Filter 1 Peak", "0.6"},
+                  {"Filter 1 Slope", "48"}};
+    single.holdDot = 1;
+    all.push_back({"display-one-filter", single});
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/editorshot/EditorShot.h"
 
+#include "editor/FilterController.h"
 #include "editor/LumenorInterface.h"
 #include "gui/Switches.h"
 #include "product/LumenorPlugin.h"
@@ -57,6 +58,16 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         gui::ValueControl* control = controlOf(press);
         if (!control) return {};
         const gui::Point at = control->rectInRoot().center();
+        editor.mouseMove({at, 0, gui::MouseButton::Left});
+        editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
+    }
+    if (holdDot > 0) {
+        FilterController& display = editor.display();
+        if (holdDot > display.curvesShown()) {
+            error = "filter " + std::to_string(holdDot) + " has no dot on the display";
+            return {};
+        }
+        const gui::Point at = display.toRoot(display.dotCentre(holdDot - 1));
         editor.mouseMove({at, 0, gui::MouseButton::Left});
         editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
     }

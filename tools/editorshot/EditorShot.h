@@ -18,6 +18,7 @@ struct EditorShot {
     std::string hover;    // the name of a parameter whose control the pointer rests on
     std::string press;    // the name of a parameter whose control is held down (a knob being dragged)
     std::string openMenu; // the name of a parameter whose option menu is open
+    int holdDot = 0;      // 1 … 4: that filter's dot on the display is held down
 
     // Answers the picture, or an empty one with `error` set.
     gui::PixelBuffer render(std::string& error) const;

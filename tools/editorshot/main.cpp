@@ -5,6 +5,7 @@
 #include "tools/editorshot/EditorShot.h"
 #include "tools/factorypack/UserFolderIsolation.h"
 
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@ const char kUsage[] =
     "  --scale S            the display scale, 1 to 3 (default 1)\n"
     "  --hover NAME         the pointer rests on that parameter's control\n"
     "  --press NAME         that parameter's control is held down\n"
+    "  --hold-dot N         filter N's dot on the display is held down\n"
     "  --menu NAME          that parameter's option menu is open\n"
     "example: lumenor-editorshot --set \"Filter 1 Freq=2 kHz\" --hover \"Filter 1 Peak\" --output editor.png\n";
 
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
             shot.hover = value();
         } else if (option == "--press") {
             shot.press = value();
+        } else if (option == "--hold-dot") {
+            shot.holdDot = std::atoi(value().c_str());
         } else if (option == "--menu") {
             shot.openMenu = value();
         } else if (option == "--output") {
