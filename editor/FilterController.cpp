@@ -34,6 +34,7 @@ FilterController::FilterController(GenericPlugin& model, ControlChangeManager& b
 
 FilterController::Curve& FilterController::addCurve(const Ids& ids) {
     curves_.emplace_back(ids);
+    caches_.emplace_back();
     refresh();
     return curves_.back();
 }
@@ -366,16 +367,35 @@ void FilterController::paintCurve(Canvas& canvas, int index) {
     const FilterShape shape = c.shape();
     // One point per device pixel column is as fine as the eye can tell.
     const float step = 1.0f / std::max(canvas.deviceScale(), 1.0f);
-    const auto yAt = [&](float x, float shift) {
-        const float level = FilterCurve::levelAt(shape, (x - cutoff - shift) * octavesPerUnit);
-        return std::clamp(level >= 0.0f ? zero - level * travel : zero - level * below, 1.0f, floor);
-    };
+    // The response's heights are kept per curve and computed again only when the curve or the display's
+    // size changes: dragging one dot leaves the other curves' maths alone.
+    CurveCache& cache = caches_[std::size_t(index)];
+    const int columns = int(std::ceil(box.width / step)) + 1;
+    if (cache.shape.response != shape.response || cache.shape.slope != shape.slope || cache.shape.peak != shape.peak ||
+        cache.cutoff != cutoff || cache.step != step || cache.size != Size{box.width, box.height} ||
+        cache.heights.size() != std::size_t(columns)) {
+        cache.shape = shape;
+        cache.cutoff = cutoff;
+        cache.step = step;
+        cache.size = {box.width, box.height};
+        // Columns from a whole number of steps left of the cut-off, so pan shifts reuse them.
+        cache.heights.resize(std::size_t(columns));
+        for (int i = 0; i < columns; ++i) {
+            const float x = std::min(float(i) * step, box.width);
+            const float level = FilterCurve::levelAt(shape, (x - cutoff) * octavesPerUnit);
+            cache.heights[std::size_t(i)] =
+                std::clamp(level >= 0.0f ? zero - level * travel : zero - level * below, 1.0f, floor);
+        }
+    }
     const auto line = [&](float shift) {
         Path path;
-        path.moveTo({0.0f, yAt(0.0f, shift)});
-        for (float x = step; x < box.width; x += step)
-            path.lineTo({x, yAt(x, shift)});
-        path.lineTo({box.width, yAt(box.width, shift)});
+        for (int i = 0; i < columns; ++i) {
+            const Point p{std::min(float(i) * step, box.width) + shift, cache.heights[std::size_t(i)]};
+            if (i == 0)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
         return path;
     };
 
@@ -384,8 +404,10 @@ void FilterController::paintCurve(Canvas& canvas, int index) {
     const Color stroke = live ? own : mix(theme::panel, theme::secondaryText, 0.45f);
     if (std::fabs(c.pan) > 1e-4f) {
         const float shift = c.pan / octavesPerUnit;
-        canvas.strokePath(line(-shift), {1.0f}, theme::text.withAlpha(65));
-        canvas.strokePath(line(shift), {1.0f}, kRightPanColor.withAlpha(65));
+        StrokeStyle thin;
+        thin.join = LineJoin::Bevel;
+        canvas.strokePath(line(-shift), thin, theme::text.withAlpha(65));
+        canvas.strokePath(line(shift), thin, kRightPanColor.withAlpha(65));
     }
     Path curve = line(0.0f);
     if (live) {
@@ -394,13 +416,12 @@ void FilterController::paintCurve(Canvas& canvas, int index) {
         area.lineTo({0.0f, floor});
         area.close();
         const float lift = index == active_ ? 1.0f : c.highlight / 255.0f;
-        const auto alpha = std::uint8_t(std::lround(34.0f + 40.0f * lift));
-        canvas.fillPath(area, Paint::linear({0.0f, kMargin}, {0.0f, floor},
-                                            {{0.0f, own.withAlpha(alpha)}, {1.0f, own.withAlpha(std::uint8_t(alpha / 4))}}));
+        canvas.fillPath(area, own.withAlpha(std::uint8_t(std::lround(26.0f + 34.0f * lift))));
     }
     StrokeStyle style;
     style.width = live ? 1.5f : 1.0f;
-    style.join = LineJoin::Round;
+    // Bevelled joins: at one point per pixel they look as round ones and cost no trigonometry.
+    style.join = LineJoin::Bevel;
     canvas.strokePath(curve, style, stroke);
 }
 

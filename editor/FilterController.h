@@ -86,6 +86,12 @@ public:
     bool animate(double now) override;
 
 private:
+    struct CurveCache {
+        FilterShape shape{-1, -1, -1.0f};
+        float cutoff = 0.0f, step = 0.0f;
+        gui::Size size;
+        std::vector<float> heights; // y per column
+    };
     struct Start {
         gui::Point centre;
         float distance = 0.0f; // from the link centre
@@ -109,6 +115,7 @@ private:
     GenericPlugin& model_;
     ControlChangeManager& bindings_;
     std::vector<Curve> curves_;
+    std::vector<CurveCache> caches_;
     int curvesShown_ = 1;
     int hover_ = -1;
     int active_ = -1;

@@ -20,18 +20,19 @@ float FilterCurve::gainDb(const FilterShape& shape, float octaves) {
     const float w = gui::math::exp2(std::clamp(octaves, -24.0f, 24.0f));
     const float w2 = w * w;
     const int n = sections(shape.slope);
-    float db = 0.0f;
+    double power = 1.0;
     for (int s = 0; s < n; ++s) {
         const float q = quality(s == 0 ? shape.peak : std::min(shape.peak, kLaterSectionPeak));
         const float a = 1.0f - w2;
         const float b = w / q;
         const float denominator = a * a + b * b;
-        float numerator = 1.0f;              // low-pass
+        float numerator = 1.0f;                        // low-pass
         if (shape.response == 1) numerator = w2 * w2; // high-pass
         if (shape.response == 2) numerator = w2;      // band-pass, its gain at the centre is its quality
-        db += 10.0f * gui::math::log10(std::max(numerator / denominator, 1e-30f));
+        power *= double(numerator) / double(denominator);
     }
-    return db;
+    // One logarithm for the cascade; the double product keeps four deep sections from underflowing.
+    return 10.0f * gui::math::log10(float(std::max(power, 1e-30)));
 }
 
 float FilterCurve::level(float gainDb, int sections) {
