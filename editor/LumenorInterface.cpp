@@ -21,7 +21,8 @@ constexpr float kMargin = 8.0f;
 } // namespace
 
 LumenorInterface::LumenorInterface(LumenorPlugin& model)
-    : EditorView(gui::Size{float(model.editorWidth()), float(model.editorHeight())}), model_(model), bindings_(model),
+    : GenericPluginInterface(gui::Size{float(model.editorWidth()), float(model.editorHeight())}, model), model_(model),
+      bindings_(model),
       pendingParameters_(std::size_t(model.parameterCount() / 32 + 1)) {
     setProductName(model.pluginInfo().productName);
     topBar_ = &make<TopBar>();

@@ -9,7 +9,7 @@
 
 #include "core/GenericPlugin.h"
 #include "editor/ControlChangeManager.h"
-#include "editor/EditorView.h"
+#include "editor/GenericPluginInterface.h"
 
 #include <array>
 #include <atomic>
@@ -22,7 +22,7 @@ class FilterController;
 class FilterPanel;
 class GlobalControls;
 
-class LumenorInterface : public EditorView, public GenericPlugin::Listener {
+class LumenorInterface : public GenericPluginInterface, public GenericPlugin::Listener {
 public:
     // Main thread. The model must outlive the editor.
     explicit LumenorInterface(LumenorPlugin& model);

@@ -1,0 +1,371 @@
+#include "editor/GenericPluginInterface.h"
+
+#include "editor/FrameworkServices.h"
+#include "midi/ControllerMapStore.h"
+#include "midi/ControllerMapping.h"
+#include "persistence/BinaryMemoryReader.h"
+#include "persistence/PresetManager.h"
+#include "persistence/PresetSaving.h"
+#include "persistence/PresetText.h"
+#include "persistence/SharedSettings.h"
+#include "product/LumenorPlugin.h"
+#include "product/LumenorPresetLoading.h"
+#include "product/LumenorShared.h"
+
+#include <span>
+#include <sstream>
+
+using gui::Menu;
+using gui::MenuItem;
+
+namespace {
+MenuItem entry(std::string title, std::function<void()> action, bool checked = false, bool enabled = true) {
+    MenuItem item;
+    item.title = std::move(title);
+    item.action = std::move(action);
+    item.checked = checked;
+    item.enabled = enabled;
+    return item;
+}
+
+MenuItem submenu(std::string title, Menu items, bool checked = false) {
+    MenuItem item;
+    item.title = std::move(title);
+    item.submenu = std::move(items);
+    item.checked = checked;
+    return item;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+} // namespace
+
+GenericPluginInterface::GenericPluginInterface(gui::Size size, LumenorPlugin& model)
+    : EditorView(size), plugin_(model) {}
+
+GenericPluginInterface::~GenericPluginInterface() = default;
+
+EditorServices& GenericPluginInterface::services() {
+    if (services_) return *services_;
+    if (!ownServices_) ownServices_ = std::make_unique<FrameworkServices>(*this);
+    return *ownServices_;
+}
+
+// Menus.
+
+MenuItem GenericPluginInterface::presetMenuItem(const std::string& path, const std::string& title, bool checked) {
+    return entry(title, [this, path] { loadPreset(path); }, checked);
+}
+
+MenuItem GenericPluginInterface::midiMenuItem(int controller, const std::string& label) {
+    return entry(label, [this, controller] {
+        ControllerMapping& map = plugin_.shared().midiMap().map();
+        map.unbindController(controller);
+    });
+}
+
+void GenericPluginInterface::addFolder(Menu& menu, const PresetFolder& folder, const std::string& current,
+                                       bool programNumbers) {
+    if (folder.subfolders().empty() && folder.presets().empty()) {
+        menu.push_back(entry("(No Presets)", {}, false, false));
+        return;
+    }
+    for (const auto& sub : folder.subfolders()) {
+        Menu items;
+        addFolder(items, *sub, current, programNumbers);
+        menu.push_back(submenu(sub->displayName(), std::move(items), startsWith(current, sub->path())));
+    }
+    for (const PresetEntry& preset : folder.presets())
+        menu.push_back(presetMenuItem(preset.path(), programNumbers ? preset.displayText() : preset.name(),
+                                      preset.path() == current));
+}
+
+Menu GenericPluginInterface::presetMenu() {
+    PresetManager& presets = plugin_.shared().presets();
+    SharedSettings& shared = plugin_.shared().settings();
+    const std::string& current = plugin_.presetRecord().path;
+    const bool programNumbers = shared.enableMidiProgramChanges.value();
+    Menu menu;
+    addFolder(menu, presets, current, programNumbers);
+    menu.push_back(MenuItem::separatorItem());
+    if (!presets.extraRoots().empty()) {
+        for (const auto& root : presets.extraRoots()) {
+            Menu items;
+            addFolder(items, *root, current, programNumbers);
+            menu.push_back(submenu(root->displayName(), std::move(items), startsWith(current, root->path())));
+        }
+        menu.push_back(MenuItem::separatorItem());
+    }
+    menu.push_back(entry("Save As...", [this] { saveAs(); }));
+    menu.push_back(MenuItem::separatorItem());
+    Menu options;
+    options.push_back(entry("Enable MIDI Program Changes", [this, &shared] {
+        shared.enableMidiProgramChanges.assign(!shared.enableMidiProgramChanges.value());
+        commandDone();
+    }, programNumbers));
+    options.push_back(MenuItem::separatorItem());
+    options.push_back(entry("Save As Default", [this] { saveAsDefault(); }));
+    options.push_back(MenuItem::separatorItem());
+    options.push_back(entry("Open Other Preset...", [this] { openOtherPreset(); }));
+    options.push_back(entry("Change Preset Folder...", [this] { changePresetFolder(); }));
+    options.push_back(entry("Restore Factory Presets", [this] { restoreFactoryPresets(); }));
+    options.push_back(entry("Refresh", [this] { refreshPresets(); }));
+    menu.push_back(submenu("Options", std::move(options)));
+    return menu;
+}
+
+Menu GenericPluginInterface::midiMenu() {
+    ControllerMapStore& store = plugin_.shared().midiMap();
+    ControllerMapping& map = store.map();
+    Menu menu;
+    if (features_ & kEnableMidiItem) {
+        const int receive = plugin_.receiveMidi.id();
+        const bool on = std::lround(plugin_.parameterValue(receive)) == 0;
+        menu.push_back(entry("Enable MIDI", [this, receive] {
+            const bool enabled = std::lround(plugin_.parameterValue(receive)) == 0;
+            if (const AbstractPluginParameter* p = plugin_.parameter(receive)) {
+                plugin_.setParameterValue(receive, enabled ? 1.0f : 0.0f, 0);
+                if (plugin_.adapter()) plugin_.adapter()->performEdit(receive, p->value());
+            }
+            plugin_.recordUndoStep();
+            commandDone();
+        }, on));
+        menu.push_back(MenuItem::separatorItem());
+    }
+    // One entry per target, named by the first controller that drives it: parameters in id order, then the
+    // virtual controls.
+    const auto firstController = [&map](int target) {
+        for (int c = 0; c < ControllerMapping::kControllerCount; ++c)
+            if (map.controllerTarget(c) == target) return c;
+        return -1;
+    };
+    Menu clear;
+    for (int id = 0; id < plugin_.parameterCount(); ++id)
+        if (const int c = firstController(id); c >= 0)
+            clear.push_back(midiMenuItem(c, std::to_string(c) + ": " + plugin_.parameter(id)->name()));
+    const auto& virtuals = plugin_.virtualParameters();
+    for (int i = 0; i < virtuals.count(); ++i)
+        if (const MidiVirtualPluginParameter* v = virtuals.at(i))
+            if (const int c = firstController(IControllerMapLookup::kFirstVirtualParameter + i); c >= 0)
+                clear.push_back(midiMenuItem(c, std::to_string(c) + ": " + v->name()));
+    const bool any = !clear.empty();
+    if (any) {
+        clear.push_back(MenuItem::separatorItem());
+        clear.push_back(entry("Clear All", [&map] { map.clearAll(); }));
+    }
+    MenuItem clearItem = submenu("Clear", std::move(clear));
+    clearItem.enabled = any;
+    if (!any) clearItem.submenu.push_back(entry("(None)", {}, false, false));
+    menu.push_back(std::move(clearItem));
+    menu.push_back(entry("Revert", [this, &store] {
+        if (!store.loadUserMap()) reportError("The MIDI controller map could not be read.", store.userMapPath());
+    }));
+    menu.push_back(entry("Save", [this, &store] {
+        if (!store.saveUserMap()) reportError("The MIDI controller map could not be saved: ", store.userMapPath());
+    }));
+    return menu;
+}
+
+Menu GenericPluginInterface::helpMenu() {
+    SharedSettings& shared = plugin_.shared().settings();
+    Menu menu;
+    menu.push_back(entry("Help Topics", [this] { helpTopics(); }));
+    menu.push_back(entry("Show Interactive Help Hints", [this, &shared] {
+        shared.showInteractiveHelp.assign(!shared.showInteractiveHelp.value());
+        commandDone();
+    }, shared.showInteractiveHelp.value()));
+    menu.push_back(MenuItem::separatorItem());
+    menu.push_back(entry("Quorvane Web Site", [this] { services().open(LUMENOR_MAKER_URL); }));
+    menu.push_back(entry("Quorvane Support", [this] { services().open(LUMENOR_SUPPORT_URL); }));
+    menu.push_back(MenuItem::separatorItem());
+    menu.push_back(entry("About", [this] {
+        services().tell("About " + plugin_.pluginInfo().productName,
+                        plugin_.pluginInfo().productName + " " + LUMENOR_PRODUCT_VERSION +
+                            "\n\nA multi-filter with modulation.\n" + LUMENOR_MAKER_URL);
+    }));
+    return menu;
+}
+
+Menu GenericPluginInterface::presetContextMenu() {
+    const std::optional<std::string> clipboard = services().readClipboard();
+    Menu menu;
+    menu.push_back(entry("Copy", [this] { copyPreset(); }));
+    menu.push_back(entry("Paste", [this] { pastePreset(); }, false, clipboard && acceptsPresetText(*clipboard)));
+    menu.push_back(MenuItem::separatorItem());
+    menu.push_back(entry("Save", [this] { save(); }));
+    menu.push_back(entry("Save As...", [this] { saveAs(); }));
+    return menu;
+}
+
+// Commands.
+
+void GenericPluginInterface::reportError(const std::string& message, const std::string& detail) {
+    services().tell(plugin_.pluginInfo().productName, detail.empty() ? message : message + "\n" + detail);
+}
+
+void GenericPluginInterface::loadPreset(const std::string& path) {
+    const ErrorResult result = plugin_.loadPresetFile(path);
+    if (!result.succeeded()) {
+        reportError(kLoadFailed, result.errorMessage());
+        return;
+    }
+    plugin_.recordUndoStep();
+    commandDone();
+}
+
+void GenericPluginInterface::stepPreset(bool forward) {
+    const ErrorResult result =
+        plugin_.stepPreset(forward ? PresetManager::Direction::Next : PresetManager::Direction::Previous);
+    if (!result.succeeded()) return; // no preset to step to
+    plugin_.recordUndoStep();
+    commandDone();
+}
+
+void GenericPluginInterface::writePreset(const std::string& path) {
+    if (!plugin_.savePreset(path)) reportError(std::string(kSaveFailed) + path);
+    commandDone();
+}
+
+void GenericPluginInterface::save() {
+    const GenericPlugin::PresetRecord& preset = plugin_.presetRecord();
+    if (preset.path.empty()) {
+        saveAs();
+        return;
+    }
+    const std::string path = preset.path;
+    services().ask("Save", "Are you sure you want to overwrite '" + preset.name + "'?", [this, path](bool yes) {
+        if (yes) writePreset(path);
+    });
+}
+
+void GenericPluginInterface::saveAs() {
+    EditorServices::FileRequest request;
+    request.mode = EditorServices::FileRequest::Mode::Save;
+    request.title = "Preset";
+    request.fileTypes = kSaveFileTypes;
+    request.defaultExtension = "qvp";
+    request.folder = plugin_.shared().presets().path();
+    request.fileName = plugin_.presetRecord().name;
+    services().chooseFile(request, [this](const std::string& path) {
+        if (path.empty())
+            refreshPresets();
+        else
+            writePreset(path);
+    });
+}
+
+void GenericPluginInterface::saveAsDefault() {
+    if (!plugin_.saveAsDefault()) reportError(std::string(kSaveFailed) + plugin_.shared().presets().defaultPresetPath());
+    commandDone();
+}
+
+void GenericPluginInterface::openOtherPreset() {
+    EditorServices::FileRequest request;
+    request.mode = EditorServices::FileRequest::Mode::Open;
+    request.title = "Preset";
+    request.fileTypes = kOpenFileTypes;
+    request.defaultExtension = "qvp";
+    request.folder = plugin_.shared().presets().path();
+    services().chooseFile(request, [this](const std::string& path) {
+        if (!path.empty()) loadPreset(path);
+    });
+}
+
+void GenericPluginInterface::changePresetFolder() {
+    EditorServices::FileRequest request;
+    request.mode = EditorServices::FileRequest::Mode::Folder;
+    request.title = "Select a folder to store your presets";
+    request.folder = plugin_.shared().presets().path();
+    services().chooseFile(request, [this](const std::string& path) {
+        if (path.empty()) return;
+        plugin_.choosePresetFolder(path);
+        commandDone();
+    });
+}
+
+void GenericPluginInterface::restoreFactoryPresets() {
+    services().ask("Restore Factory Presets", kRestoreQuestion, [this](bool yes) {
+        if (!yes) return;
+        if (!plugin_.restoreFactoryPresets().succeeded()) reportError(kRestoreFailed);
+        commandDone();
+    });
+}
+
+void GenericPluginInterface::refreshPresets() {
+    plugin_.shared().presets().rescan();
+    commandDone();
+}
+
+std::string GenericPluginInterface::presetText() {
+    std::ostringstream stream;
+    savePresetText(plugin_.parameterCollection(), &plugin_.presetInstance(), stream, kLumenorPresetVersion, true);
+    return stream.str();
+}
+
+bool GenericPluginInterface::acceptsPresetText(const std::string& text) {
+    // The header decides: this plug-in's signature and the version it writes. The values are read only by
+    // the real paste.
+    const auto header = [](const std::string& source, std::string& signature, std::string& version) {
+        std::istringstream stream(source);
+        PresetTextReader reader(stream);
+        PresetTextReader::Line line;
+        if (!reader.next(line) || line.kind != PresetTextReader::Line::Kind::Section || line.name != "Preset")
+            return false;
+        while (reader.next(line) && line.kind == PresetTextReader::Line::Kind::Key) {
+            if (line.name == "Signature") signature = line.value;
+            if (line.name == "Version") version = line.value;
+        }
+        return reader.error() == PresetTextReader::None;
+    };
+    std::string signature, version, ownSignature, ownVersion;
+    if (!header(text, signature, version)) return false;
+    header(presetText(), ownSignature, ownVersion);
+    return signature == ownSignature && version == ownVersion;
+}
+
+void GenericPluginInterface::copyPreset() {
+    services().writeClipboard(presetText());
+}
+
+void GenericPluginInterface::pastePreset() {
+    const std::optional<std::string> text = services().readClipboard();
+    if (!text || text->empty()) {
+        reportError(kPasteFailed);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+    BinaryMemoryReader reader(std::span<const std::uint8_t>(bytes, text->size()));
+    plugin_.beginParameterBatch();
+    plugin_.requestParameterJump();
+    const ErrorResult result = plugin_.loadPresetData(reader);
+    plugin_.endParameterBatch();
+    if (!result.succeeded()) reportError(kPasteFailed, result.errorMessage());
+    plugin_.recordUndoStep();
+    commandDone();
+}
+
+void GenericPluginInterface::undo() {
+    plugin_.undo();
+    commandDone();
+}
+
+void GenericPluginInterface::redo() {
+    plugin_.redo();
+    commandDone();
+}
+
+void GenericPluginInterface::toggleCompare() {
+    plugin_.toggleCompare();
+    commandDone();
+}
+
+void GenericPluginInterface::copyCompare() {
+    plugin_.copyCompare();
+    commandDone();
+}
+
+void GenericPluginInterface::helpTopics() {
+    const std::string& path = plugin_.shared().settings().helpFileName();
+    if (!path.empty()) services().open(path);
+}

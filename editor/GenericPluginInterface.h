@@ -1,0 +1,91 @@
+// The editor's layer that is not about filters: the Preset, MIDI and Help menus (rebuilt each time they
+// open, so they show the present state), the preset display's context menu, the top bar's commands (Undo,
+// Redo, A/B, Copy, preset stepping) and everything they do: loading and saving presets through dialogs,
+// confirmations and error messages, the controller map, the clipboard, help and web pages.
+#pragma once
+
+#include "editor/EditorServices.h"
+#include "editor/EditorView.h"
+#include "gui/Menu.h"
+
+#include <memory>
+#include <string>
+
+class LumenorPlugin;
+class PresetFolder;
+
+class GenericPluginInterface : public EditorView {
+public:
+    // Feature bits: the MIDI menu starts with "Enable MIDI"; a change refreshes every control at once.
+    static constexpr int kEnableMidiItem = 1;
+    static constexpr int kRefreshAll = 2;
+
+    GenericPluginInterface(gui::Size size, LumenorPlugin& model);
+    ~GenericPluginInterface() override;
+
+    // The desktop services; the editor draws its own when none were given.
+    void setServices(EditorServices* services) { services_ = services; }
+    EditorServices& services();
+    void setFeatures(int features) { features_ = features; }
+
+    // Menus, as they would open now.
+    gui::Menu presetMenu();
+    gui::Menu midiMenu();
+    gui::Menu helpMenu();
+    gui::Menu presetContextMenu();
+    // One entry of a preset folder's tree; one "Clear" entry of the MIDI menu.
+    gui::MenuItem presetMenuItem(const std::string& path, const std::string& title, bool checked);
+    gui::MenuItem midiMenuItem(int controller, const std::string& label);
+
+    // Commands.
+    void loadPreset(const std::string& path);
+    void stepPreset(bool forward);
+    void save();
+    void saveAs();
+    void saveAsDefault();
+    void openOtherPreset();
+    void changePresetFolder();
+    void restoreFactoryPresets();
+    void refreshPresets();
+    void copyPreset();
+    void pastePreset();
+    void undo();
+    void redo();
+    void toggleCompare();
+    void copyCompare();
+    void helpTopics();
+
+    // The messages the commands show.
+    static constexpr const char* kLoadFailed = "The preset file could not be opened.";
+    static constexpr const char* kSaveFailed =
+        "An error occurred while saving the preset. Please check that the preset file is writable: ";
+    static constexpr const char* kPasteFailed = "Could not paste from the clipboard.";
+    static constexpr const char* kRestoreFailed =
+        "Error: Unable to restore all factory presets.\n\nPlease make sure that your current preset folder path "
+        "is valid and that your preset folder is not read-only.";
+    static constexpr const char* kRestoreQuestion =
+        "Are you sure you want to restore the factory presets?\n\nIf you have overwritten any factory presets or "
+        "the default preset, your changes will be undone.";
+    static constexpr const char* kOpenFileTypes = "Quorvane Presets (*.qvp)|*.qvp|All Files (*.*)|*.*";
+    static constexpr const char* kSaveFileTypes = "Quorvane Preset (*.qvp)|*.qvp|Any File (*.*)|*.*";
+
+    // The preset's whole text, as Copy puts it on the clipboard.
+    std::string presetText();
+    // Whether a trial load would accept the text as a preset of this plug-in.
+    bool acceptsPresetText(const std::string& text);
+
+protected:
+    // Called after a command changed the preset, the histories or the settings.
+    virtual void commandDone() {}
+    LumenorPlugin& pluginModel() { return plugin_; }
+
+private:
+    void addFolder(gui::Menu& menu, const PresetFolder& folder, const std::string& current, bool programNumbers);
+    void reportError(const std::string& message, const std::string& detail = {});
+    void writePreset(const std::string& path);
+
+    LumenorPlugin& plugin_;
+    EditorServices* services_ = nullptr;
+    std::unique_ptr<EditorServices> ownServices_;
+    int features_ = kEnableMidiItem | kRefreshAll;
+};
