@@ -5,6 +5,7 @@
 #include "editor/FrequencyDisplay.h"
 #include "editor/GlobalControls.h"
 #include "editor/TopBar.h"
+#include "gui/Menu.h"
 #include "gui/Theme.h"
 #include "product/LumenorPlugin.h"
 
@@ -44,7 +45,22 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
             callbacks.contextMenu = [this, index](Point at) { showContextMenu(index, at); };
             control->setCallbacks(std::move(callbacks));
         }
-    bindings_.setGestureEnded([this](int) { model_.recordUndoStep(); });
+    bindings_.setGestureEnded([this](int) {
+        model_.recordUndoStep();
+        refreshCommands();
+    });
+    TopBar::Actions actions;
+    actions.undo = [this] { undo(); };
+    actions.redo = [this] { redo(); };
+    actions.compare = [this] { toggleCompare(); };
+    actions.copy = [this] { copyCompare(); };
+    actions.previous = [this] { stepPreset(false); };
+    actions.next = [this] { stepPreset(true); };
+    actions.presetMenu = [this](const Rect& at) { MenuSession::open(*this, at, presetMenu()); };
+    actions.presetContextMenu = [this](const Rect& at) { MenuSession::open(*this, at, presetContextMenu()); };
+    actions.midiMenu = [this](const Rect& at) { MenuSession::open(*this, at, midiMenu()); };
+    actions.helpMenu = [this](const Rect& at) { MenuSession::open(*this, at, helpMenu()); };
+    topBar_->setActions(std::move(actions));
 
     model_.initialiseHistories();
     model_.setListener(this);
@@ -115,6 +131,19 @@ void LumenorInterface::refreshFilterStates() {
 
 void LumenorInterface::refreshPreset() {
     topBar_->setPreset(model_.presetRecord().name, model_.presetModified());
+    refreshCommands();
+}
+
+void LumenorInterface::refreshCommands() {
+    topBar_->setCommandStates(model_.undoEnabled(), model_.redoEnabled(), model_.copyCompareEnabled(),
+                              model_.currentCompareSlot());
+}
+
+void LumenorInterface::commandDone() {
+    pendingAll_.store(true, std::memory_order_relaxed);
+    pendingAny_.store(true, std::memory_order_release);
+    refreshPreset();
+    invalidate();
 }
 
 bool LumenorInterface::update(double now) {

@@ -50,6 +50,8 @@ private:
     void applyPendingParameters();
     void refreshFilterStates();
     void refreshPreset();
+    void refreshCommands();
+    void commandDone() override;
     void showContextMenu(int index, gui::Point position);
 
     LumenorPlugin& model_;

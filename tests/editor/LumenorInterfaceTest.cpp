@@ -121,3 +121,40 @@ TEST(LumenorInterface, AGestureEndedInTheEditorIsOneUndoStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LumenorInterface, TheTopBarsCommandsFollowTheHistoriesAndCompareTwoEditedStates) {
+    LumenorPlugin model;
+    model.settings().showModulation.assign(false);
+    LumenorInterface editor(model);
+    TopBar& bar = editor.topBar();
+    const int mix = model.mix.id();
+    const gui::Point knob = guitest::centre(*editor.controlFor(mix));
+    EXPECT_FALSE(bar.undoButton().active());
+    EXPECT_FALSE(bar.redoButton().active());
+
+    guitest::drag(editor, knob, {knob.x, knob.y + 40.0f});
+    const float edited = model.parameterValue(mix);
+    EXPECT_TRUE(bar.undoButton().active());
+    guitest::click(editor, guitest::centre(bar.undoButton()));
+    EXPECT_NE(model.parameterValue(mix), edited);
+    EXPECT_TRUE(bar.redoButton().active());
+    guitest::click(editor, guitest::centre(bar.redoButton()));
+    EXPECT_EQ(model.parameterValue(mix), edited);
+
+    // B starts as a copy of A; an edit there makes the two differ and Copy available.
+    guitest::click(editor, guitest::centre(bar.compareButton()));
+    EXPECT_EQ(bar.compareSlot(), 1);
+    guitest::drag(editor, knob, {knob.x, knob.y - 60.0f});
+    const float inB = model.parameterValue(mix);
+    EXPECT_NE(inB, edited);
+    EXPECT_TRUE(bar.copyButton().active());
+    guitest::click(editor, guitest::centre(bar.compareButton()));
+    EXPECT_EQ(bar.compareSlot(), 0);
+    EXPECT_EQ(model.parameterValue(mix), edited);
+    guitest::click(editor, guitest::centre(bar.compareButton()));
+    EXPECT_EQ(model.parameterValue(mix), inB);
+}
+
+} // namespace
