@@ -7,7 +7,10 @@
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
 #include "gui/Theme.h"
+#include "persistence/SettingsSet.h"
+#include "persistence/SharedSettings.h"
 #include "product/LumenorPlugin.h"
+#include "product/LumenorShared.h"
 
 #include <bit>
 #include <cmath>
@@ -56,12 +59,21 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     actions.copy = [this] { copyCompare(); };
     actions.previous = [this] { stepPreset(false); };
     actions.next = [this] { stepPreset(true); };
+    actions.modulation = [this] {
+        model_.settings().showModulation.assign(!model_.settings().showModulation.value());
+        applyEditorSize();
+    };
+    actions.wide = [this] {
+        model_.settings().layout.assign(model_.settings().layout.value() == 1 ? 0 : 1);
+        applyEditorSize();
+    };
     actions.presetMenu = [this](const Rect& at) { MenuSession::open(*this, at, presetMenu()); };
     actions.presetContextMenu = [this](const Rect& at) { MenuSession::open(*this, at, presetContextMenu()); };
     actions.midiMenu = [this](const Rect& at) { MenuSession::open(*this, at, midiMenu()); };
     actions.helpMenu = [this](const Rect& at) { MenuSession::open(*this, at, helpMenu()); };
     topBar_->setActions(std::move(actions));
 
+    topBar_->setViewStates(model_.settings().showModulation.value(), model_.settings().layout.value() == 1);
     model_.initialiseHistories();
     model_.setListener(this);
     layout();
@@ -134,6 +146,21 @@ void LumenorInterface::refreshPreset() {
     refreshCommands();
 }
 
+void LumenorInterface::applyEditorSize() {
+    saveSettings(model_.shared().settings(), model_.settings());
+    const Size wanted{float(model_.editorWidth()), float(model_.editorHeight())};
+    const Size old = size();
+    topBar_->setViewStates(model_.settings().showModulation.value(), model_.settings().layout.value() == 1);
+    if (std::lround(wanted.width) == std::lround(old.width) && std::lround(wanted.height) == std::lround(old.height))
+        return;
+    // The view takes the size first: a host may set the window's size from inside its answer.
+    resize(wanted);
+    if (requests_ && !requests_->requestResize(wanted)) {
+        resize(old);
+        showHint(kCannotResize, topBar_->rectInRoot());
+    }
+}
+
 void LumenorInterface::refreshCommands() {
     topBar_->setCommandStates(model_.undoEnabled(), model_.redoEnabled(), model_.copyCompareEnabled(),
                               model_.currentCompareSlot());
@@ -152,6 +179,17 @@ bool LumenorInterface::update(double now) {
 }
 
 void LumenorInterface::idle(double now) {
+    SharedSettings& shared = model_.shared().settings();
+    setHintsEnabled(shared.showInteractiveHelp.value());
+    if (!welcomed_ && host()) {
+        // Once per user: the first editor shown explains the hints.
+        welcomed_ = true;
+        if (shared.showWelcomeHint.value()) {
+            shared.showWelcomeHint.assign(false);
+            saveSettings(shared, model_.settings());
+            showHint(kWelcome, {size().width * 0.5f - 1.0f, kTopBarHeight, 2.0f, 2.0f});
+        }
+    }
     if (pendingPreset_.exchange(false)) refreshPreset();
     // A notification from the audio thread could not wake the renderer itself.
     if (pendingAny_.load(std::memory_order_acquire) && host()) host()->wake();
@@ -188,4 +226,11 @@ void LumenorInterface::layout() {
 
 void LumenorInterface::showContextMenu(int index, Point position) {
     if (requests_) requests_->showParameterContextMenu(index, position);
+}
+
+bool LumenorInterface::onDropFile(const std::string& path, Point local) {
+    (void)local;
+    // A preset file dropped anywhere on the editor loads as one opened from the Preset menu.
+    loadPreset(path);
+    return true;
 }

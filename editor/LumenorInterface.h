@@ -38,6 +38,16 @@ public:
     GlobalControls& globals() { return *globals_; }
     FilterController& display() { return *display_; }
 
+    static constexpr const char* kCannotResize =
+        "Your host cannot dynamically resize the plug-in interface. To apply the new interface size, simply close "
+        "the plug-in interface and then re-open it.";
+
+    static constexpr const char* kWelcome =
+        "Welcome to Quorvane $plugin! This help hint window gives you hints and tips when you move the mouse cursor "
+        "over a control. It pops up after one second.\n\nIf you want to learn more, open the user manual by "
+        "clicking Help Topics on the Help menu.\n\nTip: You can disable help hints by unchecking Show "
+        "Interactive Help Hints on the Help menu.";
+
     // GenericPlugin::Listener (any thread).
     void modelNotification(int code, intptr_t value) override;
 
@@ -45,12 +55,15 @@ public:
     bool update(double now) override;
     void idle(double now) override;
     void layout() override;
+    bool onDropFile(const std::string& path, gui::Point local) override;
 
 private:
     void applyPendingParameters();
     void refreshFilterStates();
     void refreshPreset();
     void refreshCommands();
+    // Asks the host for the size the view settings give; keeps the old one, with a hint, when it refuses.
+    void applyEditorSize();
     void commandDone() override;
     void showContextMenu(int index, gui::Point position);
 
@@ -68,4 +81,5 @@ private:
     std::atomic<bool> pendingAll_{false};
     std::atomic<bool> pendingAny_{false};
     std::atomic<bool> pendingPreset_{true};
+    bool welcomed_ = false;
 };

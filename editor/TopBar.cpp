@@ -108,7 +108,17 @@ TopBar::TopBar() {
     midi_->setHelpText("MIDI: switch MIDI on or off, clear learnt controllers, revert or save the controller map.");
     help_ = &make<Button>("Help", menu(&Actions::helpMenu, help_));
     help_->setHelpText("Help: the user manual, help hints, the maker's web site and About.");
+    modulation_ = &make<Button>("MOD", run(&Actions::modulation));
+    modulation_->setHelpText("Shows or hides the modulation section: sources, their panels and the slots.");
+    wide_ = &make<Button>("WIDE", run(&Actions::wide));
+    wide_->setHelpText("Switches between the normal and the wide layout; the wide one shows the routing as a diagram.");
+    for (Button* b : {modulation_, wide_}) b->setTextSize(10.0f);
     setCommandStates(false, false, false, 0);
+}
+
+void TopBar::setViewStates(bool modulation, bool wide) {
+    modulation_->setLit(modulation, theme::raised);
+    wide_->setLit(wide, theme::raised);
 }
 
 int TopBar::modifiedOpacity(int opacity) {
@@ -147,15 +157,18 @@ void TopBar::layout() {
         button->setBounds({x, y, width, kButtonHeight});
         x -= kGap;
     };
-    place(help_, 44.0f);
-    place(midi_, 44.0f);
+    place(wide_, 40.0f);
+    place(modulation_, 36.0f);
     x -= 2 * kGap;
-    place(copy_, 42.0f);
-    place(compare_, 36.0f);
-    place(redo_, 42.0f);
-    place(undo_, 42.0f);
+    place(help_, 40.0f);
+    place(midi_, 40.0f);
+    x -= 2 * kGap;
+    place(copy_, 38.0f);
+    place(compare_, 32.0f);
+    place(redo_, 38.0f);
+    place(undo_, 38.0f);
     // The preset display centred in the bar when there is room, else in what the commands leave.
-    const float left = 96.0f;
+    const float left = 90.0f;
     const float right = x - 2 * kGap;
     const float field = std::min(280.0f, right - left - 2 * (20.0f + kGap));
     float fieldX = std::round((w - field) * 0.5f);

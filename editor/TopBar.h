@@ -1,6 +1,7 @@
 // The editor's top bar: the product's name; the preset display (the current preset's name, faded while the
 // preset is modified; a click opens the Preset menu, a right-click its context menu) between the stepping
-// arrows; the Undo, Redo, A/B and Copy commands; the MIDI and Help menus.
+// arrows; the Undo, Redo, A/B and Copy commands; the MIDI and Help menus; the switches for the modulation
+// area and the wide layout.
 #pragma once
 
 #include "gui/Button.h"
@@ -12,7 +13,7 @@ class TopBar : public gui::Control {
 public:
     // What the bar's controls ask for; menus get the rectangle (root coordinates) they open under.
     struct Actions {
-        std::function<void()> undo, redo, compare, copy, previous, next;
+        std::function<void()> undo, redo, compare, copy, previous, next, modulation, wide;
         std::function<void(const gui::Rect&)> presetMenu, presetContextMenu, midiMenu, helpMenu;
     };
 
@@ -24,6 +25,8 @@ public:
     // The commands' states: an unavailable command is drawn faded and ignores clicks.
     void setCommandStates(bool undo, bool redo, bool copy, int compareSlot);
     int compareSlot() const { return compareSlot_; }
+    // The editor's view switches: the modulation area shown, the wide layout.
+    void setViewStates(bool modulation, bool wide);
     // The opacity of a modified preset's name: 160/255 of the normal one, in the integers the editor uses.
     static int modifiedOpacity(int opacity);
 
@@ -35,6 +38,8 @@ public:
     gui::Button& nextButton() { return *next_; }
     gui::Button& midiButton() { return *midi_; }
     gui::Button& helpButton() { return *help_; }
+    gui::Button& modulationButton() { return *modulation_; }
+    gui::Button& wideButton() { return *wide_; }
     gui::Control& presetDisplay();
 
     void layout() override;
@@ -57,4 +62,6 @@ private:
     gui::Button* copy_;
     gui::Button* midi_;
     gui::Button* help_;
+    gui::Button* modulation_;
+    gui::Button* wide_;
 };

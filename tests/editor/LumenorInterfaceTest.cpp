@@ -2,6 +2,7 @@
 // the model as gestures, the host's automation from another thread reaches the controls at the next frame,
 // which filters take part shows, both layouts place everything inside the editor, and the preset's name
 // fades while it is modified.
+#include "editor/FilterController.h"
 #include "editor/FilterPanel.h"
 #include "editor/GlobalControls.h"
 #include "editor/LumenorInterface.h"
@@ -155,6 +156,55 @@ TEST(LumenorInterface, TheTopBarsCommandsFollowTheHistoriesAndCompareTwoEditedSt
     EXPECT_EQ(model.parameterValue(mix), edited);
     guitest::click(editor, guitest::centre(bar.compareButton()));
     EXPECT_EQ(model.parameterValue(mix), inB);
+}
+
+} // namespace
+
+namespace {
+
+class ResizeAnswer : public EditorHostRequests {
+public:
+    bool requestResize(gui::Size size) override {
+        asked.push_back(size);
+        return agree;
+    }
+    bool showParameterContextMenu(int, gui::Point) override { return false; }
+    bool agree = true;
+    std::vector<gui::Size> asked;
+};
+
+TEST(LumenorInterface, TheViewSwitchesAskTheHostForTheNewSizeAndSayWhenItRefuses) {
+    LumenorPlugin model;
+    model.settings().layout.assign(0);
+    model.settings().showModulation.assign(false);
+    LumenorInterface editor(model);
+    ResizeAnswer host;
+    editor.setHostRequests(&host);
+    guitest::click(editor, guitest::centre(editor.topBar().wideButton()));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0], (gui::Size{926.0f, 317.0f}));
+    EXPECT_EQ(editor.size(), (gui::Size{926.0f, 317.0f}));
+    EXPECT_TRUE(editor.wide()) << "laid out anew";
+
+    host.agree = false;
+    guitest::click(editor, guitest::centre(editor.topBar().modulationButton()));
+    EXPECT_EQ(host.asked.back(), (gui::Size{926.0f, 510.0f}));
+    EXPECT_EQ(editor.size(), (gui::Size{926.0f, 317.0f})) << "the host said no";
+    EXPECT_EQ(editor.hintText(), LumenorInterface::kCannotResize);
+    EXPECT_TRUE(model.settings().showModulation.value()) << "the choice holds for the next opening";
+    model.settings().layout.assign(0);
+    model.settings().showModulation.assign(false);
+}
+
+TEST(LumenorInterface, APresetFileDroppedOnTheEditorLoads) {
+    LumenorPlugin model;
+    model.settings().showModulation.assign(false);
+    LumenorInterface editor(model);
+    const std::string preset =
+        std::string(LUMENOR_SOURCE_ROOT) + "/resources/factory/FactoryPresets/_Best of/Liquid Sweep.qvp";
+    editor.dropFile(preset, guitest::centre(editor.display()));
+    EXPECT_EQ(model.presetRecord().name, "Liquid Sweep");
+    EXPECT_TRUE(model.undoEnabled()) << "a load is a step to undo";
 }
 
 } // namespace
