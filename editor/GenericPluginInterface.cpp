@@ -119,6 +119,11 @@ Menu GenericPluginInterface::midiMenu() {
     ControllerMapStore& store = plugin_.shared().midiMap();
     ControllerMapping& map = store.map();
     Menu menu;
+    if (hasLearnMode()) {
+        // The way into learn mode: the overlay shows every control's controller and binds a clicked one.
+        menu.push_back(entry("MIDI Learn", [this] { setLearnModeActive(!learnModeActive()); }, learnModeActive()));
+        menu.push_back(MenuItem::separatorItem());
+    }
     if (features_ & kEnableMidiItem) {
         const int receive = plugin_.receiveMidi.id();
         const bool on = std::lround(plugin_.parameterValue(receive)) == 0;

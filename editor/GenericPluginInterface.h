@@ -74,7 +74,12 @@ public:
     // Whether a trial load would accept the text as a preset of this plug-in.
     bool acceptsPresetText(const std::string& text);
 
+    // MIDI Learn mode, where the product editor has one.
+    virtual bool learnModeActive() const { return false; }
+    virtual void setLearnModeActive(bool active) { (void)active; }
+
 protected:
+    virtual bool hasLearnMode() const { return false; }
     // Called after a command changed the preset, the histories or the settings.
     virtual void commandDone() {}
     LumenorPlugin& pluginModel() { return plugin_; }

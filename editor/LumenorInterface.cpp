@@ -4,9 +4,13 @@
 #include "editor/FilterPanel.h"
 #include "editor/FrequencyDisplay.h"
 #include "editor/GlobalControls.h"
+#include "editor/MidiLearnOverlay.h"
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
 #include "gui/Theme.h"
+#include "midi/ControllerMapStore.h"
+#include "midi/ControllerMapping.h"
+#include "midi/MidiLearn.h"
 #include "persistence/SettingsSet.h"
 #include "persistence/SharedSettings.h"
 #include "product/LumenorPlugin.h"
@@ -40,6 +44,11 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
         filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
     globals_ = &make<GlobalControls>(model, bindings_);
     modulationArea_ = &make<Control>();
+    learnNames_ = std::make_unique<LearnNames>(model);
+    learn_ = std::make_unique<MidiLearn>(model.shared().midiMap().map(), *learnNames_);
+    learnOverlay_ = &make<MidiLearnOverlay>(*learn_, bindings_, model.parameterCount());
+    learnOverlay_->setVisible(false);
+    learnOverlay_->setLeave([this] { setLearnModeActive(false); });
 
     // Right-click on any bound control: the host's menu for that parameter.
     for (int index = 0; index < model.parameterCount(); ++index)
@@ -81,6 +90,38 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     refreshPreset();
 }
 
+class LumenorInterface::LearnNames : public MidiLearn::TargetNames {
+public:
+    explicit LearnNames(LumenorPlugin& model) : model_(model) {}
+    int parameterCount() const override { return model_.parameterCount(); }
+    std::string parameterName(int index) const override {
+        const AbstractPluginParameter* p = model_.parameter(index);
+        return p ? p->name() : std::string();
+    }
+    std::string virtualParameterName(int position) const override {
+        const MidiVirtualPluginParameter* v = model_.virtualParameters().at(position);
+        return v ? v->name() : std::string();
+    }
+    std::string editorElementName(int) const override { return {}; }
+
+private:
+    LumenorPlugin& model_;
+};
+
+bool LumenorInterface::learnModeActive() const {
+    return learn_->active();
+}
+
+void LumenorInterface::setLearnModeActive(bool active) {
+    learn_->setActive(active);
+    learnOverlay_->setVisible(active);
+    if (active) {
+        hideHint();
+        learnOverlay_->takeFocus();
+    }
+    learnOverlay_->invalidate();
+}
+
 LumenorInterface::~LumenorInterface() {
     model_.setListener(nullptr);
 }
@@ -95,6 +136,11 @@ void LumenorInterface::modelNotification(int code, intptr_t value) {
         }
         // The preset's modified mark follows every edit.
         pendingPreset_.store(true, std::memory_order_relaxed);
+        break;
+    case GenericPlugin::ControllerActivityNotification:
+        movedController_.store(int(value), std::memory_order_relaxed);
+        break;
+    case GenericPlugin::ControllerMapChangedNotification:
         break;
     case GenericPlugin::PresetChangedNotification:
     case GenericPlugin::SettingsChangedNotification:
@@ -180,7 +226,11 @@ bool LumenorInterface::update(double now) {
 
 void LumenorInterface::idle(double now) {
     SharedSettings& shared = model_.shared().settings();
-    setHintsEnabled(shared.showInteractiveHelp.value());
+    setHintsEnabled(shared.showInteractiveHelp.value() && !learn_->active());
+    if (const int moved = movedController_.exchange(-1, std::memory_order_relaxed); moved >= 0 && learn_->active()) {
+        learn_->controllerMoved(moved);
+        learnOverlay_->invalidate();
+    }
     if (!welcomed_ && host()) {
         // Once per user: the first editor shown explains the hints.
         welcomed_ = true;
@@ -221,6 +271,7 @@ void LumenorInterface::layout() {
     else
         globals_->setBounds({0.0f, panelTop + panelHeight + 4.0f, s.width, kMainHeight - (panelTop + panelHeight + 4.0f)});
     modulationArea_->setVisible(s.height > kMainHeight + 1.0f);
+    learnOverlay_->setBounds({0.0f, kTopBarHeight, s.width, s.height - kTopBarHeight});
     modulationArea_->setBounds({kMargin, kMainHeight, s.width - 2 * kMargin, std::max(0.0f, s.height - kMainHeight - kMargin)});
 }
 

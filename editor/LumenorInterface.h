@@ -21,6 +21,8 @@ class TopBar;
 class FilterController;
 class FilterPanel;
 class GlobalControls;
+class MidiLearn;
+class MidiLearnOverlay;
 
 class LumenorInterface : public GenericPluginInterface, public GenericPlugin::Listener {
 public:
@@ -48,6 +50,11 @@ public:
         "clicking Help Topics on the Help menu.\n\nTip: You can disable help hints by unchecking Show "
         "Interactive Help Hints on the Help menu.";
 
+    bool learnModeActive() const override;
+    void setLearnModeActive(bool active) override;
+    MidiLearn& midiLearn() { return *learn_; }
+    MidiLearnOverlay& learnOverlay() { return *learnOverlay_; }
+
     // GenericPlugin::Listener (any thread).
     void modelNotification(int code, intptr_t value) override;
 
@@ -57,7 +64,12 @@ public:
     void layout() override;
     bool onDropFile(const std::string& path, gui::Point local) override;
 
+protected:
+    bool hasLearnMode() const override { return true; }
+
 private:
+    class LearnNames;
+
     void applyPendingParameters();
     void refreshFilterStates();
     void refreshPreset();
@@ -82,4 +94,8 @@ private:
     std::atomic<bool> pendingAny_{false};
     std::atomic<bool> pendingPreset_{true};
     bool welcomed_ = false;
+    std::unique_ptr<LearnNames> learnNames_;
+    std::unique_ptr<MidiLearn> learn_;
+    MidiLearnOverlay* learnOverlay_;
+    std::atomic<int> movedController_{-1};
 };

@@ -67,6 +67,9 @@ std::vector<Picture> pictures() {
                   {"Filter 1 Slope", "48"}};
     single.holdDot = 1;
     all.push_back({"display-one-filter", single});
+    EditorShot learn = changedState();
+    learn.learn = "Filter 2 Peak";
+    all.push_back({"editor-midi-learn", learn});
     return all;
 }
 

@@ -123,7 +123,8 @@ TEST_F(EditorCommands, TheMidiMenuListsOneClearEntryPerControlledParameter) {
     ASSERT_TRUE(map.read(reader));
     ASSERT_EQ(map.controllerTarget(7), model.inputGain.id());
     gui::Menu menu = editor->midiMenu();
-    EXPECT_EQ(menu[0].title, "Enable MIDI");
+    EXPECT_EQ(menu[0].title, "MIDI Learn");
+    EXPECT_EQ(menu[2].title, "Enable MIDI");
     const gui::MenuItem* clear = find(menu, "Clear");
     ASSERT_NE(clear, nullptr);
     ASSERT_EQ(clear->submenu.size(), 4u);

@@ -6,6 +6,11 @@
 #include "editor/FilterPanel.h"
 #include "editor/GlobalControls.h"
 #include "editor/LumenorInterface.h"
+#include "editor/MidiLearnOverlay.h"
+#include "midi/ControllerMapStore.h"
+#include "midi/ControllerMapping.h"
+#include "midi/MidiLearn.h"
+#include "product/LumenorShared.h"
 #include "editor/TopBar.h"
 #include "product/LumenorPlugin.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -205,6 +210,47 @@ TEST(LumenorInterface, APresetFileDroppedOnTheEditorLoads) {
     editor.dropFile(preset, guitest::centre(editor.display()));
     EXPECT_EQ(model.presetRecord().name, "Liquid Sweep");
     EXPECT_TRUE(model.undoEnabled()) << "a load is a step to undo";
+}
+
+} // namespace
+
+namespace {
+
+TEST(LumenorInterface, MidiLearnBindsTheClickedControlToTheNextControllerMoved) {
+    LumenorPlugin model;
+    model.settings().showModulation.assign(false);
+    LumenorInterface editor(model);
+    ControllerMapping& map = model.shared().midiMap().map();
+    map.clearAll();
+    const int freq = model.filters.typedSet(0)->freq.id();
+
+    gui::Menu midi = editor.midiMenu();
+    ASSERT_EQ(midi[0].title, "MIDI Learn");
+    midi[0].action();
+    EXPECT_TRUE(editor.learnModeActive());
+    EXPECT_EQ(editor.midiLearn().prompt(640), MidiLearn::kIdlePrompt);
+
+    guitest::click(editor, guitest::centre(*editor.controlFor(freq)));
+    EXPECT_EQ(editor.midiLearn().learnTarget(), freq);
+    EXPECT_EQ(editor.midiLearn().prompt(640), std::string(MidiLearn::kNarrowSelectedPrompt) + "Filter 1 Freq");
+    const float before = model.parameterValue(freq);
+    // The processor reports controller 21 on the main thread's queue.
+    model.postToMainThread(GenericPlugin::ControllerActivityEvent, 21);
+    model.dispatchMainThreadEvents();
+    editor.idle(0.0);
+    EXPECT_EQ(map.controllerTarget(21), freq);
+    EXPECT_EQ(editor.midiLearn().label(freq), "21");
+    EXPECT_EQ(model.parameterValue(freq), before) << "clicks in learn mode edit nothing";
+
+    const gui::Menu menuNow = editor.midiMenu();
+    const gui::MenuItem& clear = menuNow[4];
+    ASSERT_EQ(clear.title, "Clear");
+    EXPECT_EQ(clear.submenu.at(0).title, "21: Filter 1 Freq");
+
+    guitest::key(editor, gui::Key::Escape);
+    EXPECT_FALSE(editor.learnModeActive());
+    EXPECT_FALSE(editor.learnOverlay().visible());
+    map.clearAll();
 }
 
 } // namespace

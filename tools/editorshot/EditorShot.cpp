@@ -2,6 +2,7 @@
 
 #include "editor/FilterController.h"
 #include "editor/LumenorInterface.h"
+#include "midi/MidiLearn.h"
 #include "gui/Switches.h"
 #include "product/LumenorPlugin.h"
 
@@ -70,6 +71,14 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         const gui::Point at = display.toRoot(display.dotCentre(holdDot - 1));
         editor.mouseMove({at, 0, gui::MouseButton::Left});
         editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
+    }
+    if (!learn.empty()) {
+        editor.setLearnModeActive(true);
+        if (learn != "-") {
+            gui::ValueControl* control = controlOf(learn);
+            if (!control) return {};
+            editor.midiLearn().controlClicked(parameterNamed(model, learn));
+        }
     }
     if (!openMenu.empty()) {
         auto* menu = dynamic_cast<gui::OptionMenu*>(controlOf(openMenu));
