@@ -10,6 +10,7 @@
 #include "persistence/SharedSettings.h"
 #include "product/LumenorPlugin.h"
 #include "product/LumenorPresetLoading.h"
+#include "product/LumenorSections.h"
 #include "product/LumenorShared.h"
 
 #include <span>
@@ -203,7 +204,53 @@ Menu GenericPluginInterface::presetContextMenu() {
     return menu;
 }
 
+Menu GenericPluginInterface::sectionPresetMenu(int row, int instance) {
+    Menu menu;
+    if (row < 0 || row >= kLumenorSectionCount) return menu;
+    PresetManager& manager = plugin_.shared().sectionPresets(row);
+    manager.rescan();
+    for (const PresetEntry* preset : manager.flatList()) {
+        const std::string path = preset->path();
+        menu.push_back(entry(preset->name(), [this, row, instance, path] { loadSectionPreset(row, instance, path); }));
+    }
+    if (!menu.empty()) menu.push_back(MenuItem::separatorItem());
+    menu.push_back(entry("Save As...", [this, row, instance] { saveSectionPresetAs(row, instance); }));
+    menu.push_back(entry("Save As Default", [this, row, instance] { saveSectionPresetAsDefault(row, instance); }));
+    return menu;
+}
+
 // Commands.
+
+void GenericPluginInterface::loadSectionPreset(int row, int instance, const std::string& path) {
+    const ErrorResult result = plugin_.loadSectionPreset(row, instance, path);
+    if (!result.succeeded()) {
+        reportError(kLoadFailed, result.errorMessage());
+        return;
+    }
+    plugin_.recordUndoStep();
+    commandDone();
+}
+
+void GenericPluginInterface::saveSectionPresetAs(int row, int instance) {
+    EditorServices::FileRequest request;
+    request.mode = EditorServices::FileRequest::Mode::Save;
+    request.title = "Component Preset";
+    request.fileTypes = sectionPresetFileTypes(row);
+    request.defaultExtension = sectionPresetDefaultExtension(row);
+    request.folder = plugin_.shared().sectionFolder(row);
+    services().chooseFile(request, [this, row, instance](const std::string& path) {
+        if (!path.empty() && !plugin_.saveSectionPreset(row, instance, path))
+            reportError(std::string(kSaveFailed) + path);
+        plugin_.shared().sectionPresets(row).rescan();
+    });
+}
+
+void GenericPluginInterface::saveSectionPresetAsDefault(int row, int instance) {
+    const std::string path = plugin_.shared().sectionFolder(row) + "Default" +
+                             kLumenorSections[std::size_t(row)].extension;
+    if (!plugin_.saveSectionPreset(row, instance, path)) reportError(std::string(kSaveFailed) + path);
+    plugin_.shared().sectionPresets(row).rescan();
+}
 
 void GenericPluginInterface::reportError(const std::string& message, const std::string& detail) {
     services().tell(plugin_.pluginInfo().productName, detail.empty() ? message : message + "\n" + detail);

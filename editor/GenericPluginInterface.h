@@ -33,6 +33,9 @@ public:
     gui::Menu midiMenu();
     gui::Menu helpMenu();
     gui::Menu presetContextMenu();
+    // A section's preset menu (row of the product's sections, its instance): the row's presets, then
+    // "Save As..." and "Save As Default".
+    gui::Menu sectionPresetMenu(int row, int instance);
     // One entry of a preset folder's tree; one "Clear" entry of the MIDI menu.
     gui::MenuItem presetMenuItem(const std::string& path, const std::string& title, bool checked);
     gui::MenuItem midiMenuItem(int controller, const std::string& label);
@@ -54,6 +57,9 @@ public:
     void toggleCompare();
     void copyCompare();
     void helpTopics();
+    void loadSectionPreset(int row, int instance, const std::string& path);
+    void saveSectionPresetAs(int row, int instance);
+    void saveSectionPresetAsDefault(int row, int instance);
 
     // The messages the commands show.
     static constexpr const char* kLoadFailed = "The preset file could not be opened.";

@@ -44,6 +44,12 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
         filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
     globals_ = &make<GlobalControls>(model, bindings_);
     modulationArea_ = &make<Control>();
+    // The filter block's section presets, from the display's corner.
+    filtersMenu_ = &display_->make<Button>("FILTERS", [this] {
+        MenuSession::open(*this, filtersMenu_->rectInRoot(), sectionPresetMenu(0, 0));
+    });
+    filtersMenu_->setTextSize(10.0f);
+    filtersMenu_->setHelpText("Filter presets: load or save the settings of all four filters.");
     learnNames_ = std::make_unique<LearnNames>(model);
     learn_ = std::make_unique<MidiLearn>(model.shared().midiMap().map(), *learnNames_);
     learnOverlay_ = &make<MidiLearnOverlay>(*learn_, bindings_, model.parameterCount());
@@ -261,6 +267,7 @@ void LumenorInterface::layout() {
         panelHeight = kMainHeight - kMargin / 2 - panelTop;
     }
     display_->setBounds({kMargin, kTopBarHeight + 4.0f, mainWidth, displayHeight});
+    filtersMenu_->setBounds({6.0f, 6.0f, 58.0f, 18.0f});
     for (int i = 0; i < 4; ++i)
         filterPanels_[std::size_t(i)]->setBounds(
             {kMargin + float(i) * (panelWidth + kMargin), panelTop, panelWidth, panelHeight});

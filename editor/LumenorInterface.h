@@ -10,6 +10,7 @@
 #include "core/GenericPlugin.h"
 #include "editor/ControlChangeManager.h"
 #include "editor/GenericPluginInterface.h"
+#include "gui/Button.h"
 
 #include <array>
 #include <atomic>
@@ -39,6 +40,7 @@ public:
     FilterPanel& filterPanel(int index) { return *filterPanels_[std::size_t(index)]; }
     GlobalControls& globals() { return *globals_; }
     FilterController& display() { return *display_; }
+    gui::Button& filtersMenuButton() { return *filtersMenu_; }
 
     static constexpr const char* kCannotResize =
         "Your host cannot dynamically resize the plug-in interface. To apply the new interface size, simply close "
@@ -87,6 +89,7 @@ private:
     std::array<FilterPanel*, 4> filterPanels_{};
     GlobalControls* globals_;
     gui::Control* modulationArea_;
+    gui::Button* filtersMenu_;
 
     // Marks set by notifications from any thread.
     std::vector<std::atomic<std::uint32_t>> pendingParameters_;

@@ -2,11 +2,14 @@
 // program numbers, one "Clear" entry per controlled parameter, Save without a path asking for one, Paste
 // offered only for this plug-in's text and restoring the copied sound in another instance, and the
 // factory restore that asks first.
+#include "core/GenericPluginUndoHistory.h"
 #include "editor/LumenorInterface.h"
 #include "midi/ControllerMapStore.h"
 #include "midi/ControllerMapping.h"
 #include "persistence/BinaryMemoryReader.h"
 #include "persistence/BinaryMemoryWriter.h"
+#include "parameters/AbstractPluginParameter.h"
+#include "parameters/PresetParameterCollection.h"
 #include "persistence/PresetManager.h"
 #include "persistence/SharedSettings.h"
 #include "platform/Files.h"
@@ -197,6 +200,39 @@ TEST_F(EditorCommands, RestoringTheFactoryPresetsAsksFirstAndBringsADeletedOneBa
     EXPECT_TRUE(fileExists(factory));
     EXPECT_TRUE(fileExists(presetPath("Mine")));
     EXPECT_TRUE(services.messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorCommands, SectionPresetMenusLoadIntoTheirInstanceAndSaveWithTheSectionsOwnDialog) {
+    services.chosenPath = joinPath(folder.path(), "Wobble.xlfo");
+    PresetParameterCollection& third = *model.sectionCollection(1, 2);
+    for (int i = 0; i < third.count(); ++i) {
+        const AbstractPluginParameter& p = *third.parameter(i);
+        model.setParameterValue(p.id(), p.denormalise(float(i % 7) / 7.0f), 0);
+    }
+    gui::Menu menu = editor->sectionPresetMenu(1, 2);
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[menu.size() - 2].title, "Save As...");
+    EXPECT_EQ(menu.back().title, "Save As Default");
+    menu[menu.size() - 2].action();
+    ASSERT_EQ(services.requests.size(), 1u);
+    EXPECT_EQ(services.requests[0].title, "Component Preset");
+    EXPECT_EQ(services.requests[0].defaultExtension, "xlfo");
+    EXPECT_NE(services.requests[0].fileTypes.find("|*.xlfo|"), std::string::npos);
+    ASSERT_TRUE(fileExists(services.chosenPath));
+
+    // Saved from XLFO 3, loaded into XLFO 1: one undo step, and XLFO 1 now holds XLFO 3's values.
+    const int steps = model.undoHistory().undoCount();
+    editor->loadSectionPreset(1, 0, services.chosenPath);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(model.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(model.sectionCollection(1, 0)->values(), third.values());
+    editor->loadSectionPreset(1, 0, joinPath(folder.path(), "missing.xlfo"));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].rfind("The preset file could not be opened.", 0), 0u);
 }
 
 } // namespace
