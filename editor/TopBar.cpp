@@ -117,8 +117,8 @@ TopBar::TopBar() {
 }
 
 void TopBar::setViewStates(bool modulation, bool wide) {
-    modulation_->setLit(modulation, theme::raised);
-    wide_->setLit(wide, theme::raised);
+    modulation_->setLit(modulation, theme::globalColor);
+    wide_->setLit(wide, theme::globalColor);
 }
 
 int TopBar::modifiedOpacity(int opacity) {
