@@ -2,9 +2,16 @@
 // transport as the processor and its tempo-synced XLFOs receive it, and MIDI controller activity as the
 // model's listener hears it.
 #include "clap/ClapPluginAdapter.h"
+#include "editor/LumenorInterface.h"
+#include "midi/ControllerMapStore.h"
+#include "midi/ControllerMapping.h"
+#include "persistence/PresetManager.h"
+#include "platform/Files.h"
 #include "product/LumenorInstanceFactory.h"
 #include "product/LumenorPlugin.h"
 #include "product/LumenorProcessor.h"
+#include "product/LumenorShared.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tools/claphost/Host.h"
 #include "tools/claphost/InputEventList.h"
 
@@ -12,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -193,6 +202,77 @@ TEST_F(ProductAdapter, DoublePrecisionBuffersGiveTheFloatResultInAndOutOfPlace) 
         EXPECT_GT(largest, 0.05) << "the comparison needs sound";
     }
     widePlugin->destroy(widePlugin);
+}
+
+} // namespace
+
+namespace {
+
+// The editor over the same model, as the gui extension creates it, driven as a user would.
+class EditorThroughHost : public ProductAdapter {
+protected:
+    void SetUp() override {
+        ProductAdapter::SetUp();
+        model().settings().showModulation.assign(false);
+        editor = std::make_unique<LumenorInterface>(model());
+    }
+    void TearDown() override {
+        editor.reset();
+        ProductAdapter::TearDown();
+    }
+    void controller(int number, int value) {
+        claphost::InputEventList events;
+        events.midi(5, 0xB0, uint8_t(number), uint8_t(value));
+        run(256, nullptr, events.clapEvents());
+        host.fireTimers();
+        editor->idle(0.0);
+        std::lock_guard guard(editor->lock());
+        editor->update(0.0);
+    }
+    std::unique_ptr<LumenorInterface> editor;
+};
+
+TEST_F(EditorThroughHost, MidiLearnBindsAControllerThatThenMovesTheKnobAndIsSavedForTheNextInstance) {
+    ControllerMapStore& store = model().shared().midiMap();
+    store.map().clearAll();
+    const int freq = model().filters.typedSet(0)->freq.id();
+    editor->setLearnModeActive(true);
+    guitest::click(*editor, guitest::centre(*editor->controlFor(freq)));
+    controller(21, 64);
+    EXPECT_EQ(store.map().controllerTarget(21), freq);
+    const gui::Menu midi = editor->midiMenu();
+    const auto clear = std::find_if(midi.begin(), midi.end(), [](const gui::MenuItem& i) { return i.title == "Clear"; });
+    ASSERT_NE(clear, midi.end());
+    EXPECT_EQ(clear->submenu.at(0).title, "21: Filter 1 Freq");
+
+    editor->setLearnModeActive(false);
+    controller(21, 0);
+    EXPECT_EQ(model().parameterValue(freq), 0.0f);
+    EXPECT_EQ(editor->controlFor(freq)->value(), 0.0f) << "the knob on screen follows";
+    controller(21, 127);
+    EXPECT_EQ(editor->controlFor(freq)->value(), 1.0f);
+
+    const gui::MenuItem& save = midi.back();
+    ASSERT_EQ(save.title, "Save");
+    save.action();
+    ControllerMapStore next;
+    ASSERT_TRUE(next.loadUserMap());
+    EXPECT_EQ(next.map().controllerTarget(21), freq);
+    store.map().clearAll();
+    removeFile(store.userMapPath());
+}
+
+TEST_F(EditorThroughHost, APresetChosenFromTheMenuReachesTheHostsPresetBrowser) {
+    PresetManager& presets = model().shared().presets();
+    if (presets.flatList().empty()) presets.rescan();
+    ASSERT_FALSE(presets.flatList().empty()) << "no presets in " << presets.path();
+    const std::string path = presets.flatList().front()->path();
+    editor->loadPreset(path);
+    const auto reports = host.presetReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].loaded);
+    EXPECT_EQ(reports[0].location, path);
+    EXPECT_EQ(model().presetRecord().path, path);
 }
 
 } // namespace
