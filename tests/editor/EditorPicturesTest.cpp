@@ -3,6 +3,8 @@
 // for every platform (the canvas draws the same pixels everywhere). LUMENOR_UPDATE_GOLDEN=1 writes the
 // pictures anew into tests/golden/ instead of comparing, after a change that is meant to show.
 #include "gui/ImageFile.h"
+#include "persistence/SharedSettings.h"
+#include "product/LumenorShared.h"
 #include "tools/editorshot/EditorShot.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,10 @@ std::vector<Picture> pictures() {
     EditorShot learn = changedState();
     learn.learn = "Filter 2 Peak";
     all.push_back({"editor-midi-learn", learn});
+    // Menus whose entries do not depend on the machine's preset folder or controller map.
+    EditorShot help;
+    help.topMenu = "Help";
+    all.push_back({"menu-help", help});
     return all;
 }
 
@@ -79,8 +85,13 @@ class EditorPicture : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(EditorPicture, LooksAsChecked) {
     const Picture& picture = GetParam();
+    // The Help menu's check mark shows this shared setting, which other tests may have changed.
+    SharedSettings& shared = LumenorShared::acquire()->settings();
+    const bool hints = shared.showInteractiveHelp.value();
+    shared.showInteractiveHelp.assign(true);
     std::string error;
     const gui::PixelBuffer drawn = picture.shot.render(error);
+    shared.showInteractiveHelp.assign(hints);
     ASSERT_GT(drawn.width(), 0) << error;
     const std::string path = kGolden + picture.name + ".png";
     if (const char* update = std::getenv("LUMENOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {

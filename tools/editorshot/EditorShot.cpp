@@ -2,6 +2,8 @@
 
 #include "editor/FilterController.h"
 #include "editor/LumenorInterface.h"
+#include "editor/TopBar.h"
+#include "gui/Menu.h"
 #include "midi/MidiLearn.h"
 #include "gui/Switches.h"
 #include "product/LumenorPlugin.h"
@@ -71,6 +73,21 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         const gui::Point at = display.toRoot(display.dotCentre(holdDot - 1));
         editor.mouseMove({at, 0, gui::MouseButton::Left});
         editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
+    }
+    if (!topMenu.empty()) {
+        TopBar& bar = editor.topBar();
+        if (topMenu == "Preset")
+            gui::MenuSession::open(editor, bar.presetDisplay().rectInRoot(), editor.presetMenu());
+        else if (topMenu == "MIDI")
+            gui::MenuSession::open(editor, bar.midiButton().rectInRoot(), editor.midiMenu());
+        else if (topMenu == "Help")
+            gui::MenuSession::open(editor, bar.helpButton().rectInRoot(), editor.helpMenu());
+        else if (topMenu == "Filters")
+            gui::MenuSession::open(editor, editor.filtersMenuButton().rectInRoot(), editor.sectionPresetMenu(0, 0));
+        else {
+            error = "no menu called \"" + topMenu + "\" (Preset, MIDI, Help, Filters)";
+            return {};
+        }
     }
     if (!learn.empty()) {
         editor.setLearnModeActive(true);

@@ -19,6 +19,7 @@ struct EditorShot {
     std::string press;    // the name of a parameter whose control is held down (a knob being dragged)
     std::string openMenu; // the name of a parameter whose option menu is open
     int holdDot = 0;      // 1 … 4: that filter's dot on the display is held down
+    std::string topMenu;  // "Preset", "MIDI", "Help" or "Filters": that menu of the editor is open
     std::string learn;    // MIDI Learn mode on, with this parameter's control selected ("-": none)
 
     // Answers the picture, or an empty one with `error` set.

@@ -22,6 +22,7 @@ const char kUsage[] =
     "  --hover NAME         the pointer rests on that parameter's control\n"
     "  --press NAME         that parameter's control is held down\n"
     "  --hold-dot N         filter N's dot on the display is held down\n"
+    "  --top-menu NAME      that editor menu is open: Preset, MIDI, Help or Filters\n"
     "  --learn NAME         MIDI Learn mode with that parameter's control selected (\"-\": none)\n"
     "  --menu NAME          that parameter's option menu is open\n"
     "example: lumenor-editorshot --set \"Filter 1 Freq=2 kHz\" --hover \"Filter 1 Peak\" --output editor.png\n";
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             shot.hover = value();
         } else if (option == "--press") {
             shot.press = value();
+        } else if (option == "--top-menu") {
+            shot.topMenu = value();
         } else if (option == "--learn") {
             shot.learn = value();
         } else if (option == "--hold-dot") {
