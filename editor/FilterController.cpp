@@ -331,6 +331,14 @@ void FilterController::paint(Canvas& canvas) {
     for (int i = count - 1; i >= 0; --i)
         if (i != active_) paintCurve(canvas, i);
     if (shown(active_)) paintCurve(canvas, active_);
+    canvas.restore();
+}
+
+// Dots, link lines and the readout go over the display's own buttons, as they win its clicks.
+void FilterController::paintOver(Canvas& canvas) {
+    canvas.save();
+    canvas.clipRect(localBounds());
+    const int count = std::min(curvesShown_, curveCount());
     const bool group = linkedCount() >= 2;
     const Point centre = linkCentre();
     if (group)
@@ -352,6 +360,12 @@ void FilterController::paint(Canvas& canvas) {
     }
     paintReadout(canvas);
     canvas.restore();
+}
+
+Control* FilterController::controlAt(Point local) {
+    // A dot or the link handle over one of the display's buttons takes the click.
+    if (visible() && (dotAt(local) >= 0 || linkHandleAt(local))) return this;
+    return FrequencyDisplay::controlAt(local);
 }
 
 void FilterController::paintCurve(Canvas& canvas, int index) {

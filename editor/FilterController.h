@@ -77,6 +77,8 @@ public:
     void setEditingChanged(std::function<void(int)> handler) { editingChanged_ = std::move(handler); }
 
     void paint(gui::Canvas& canvas) override;
+    void paintOver(gui::Canvas& canvas) override;
+    gui::Control* controlAt(gui::Point local) override;
     bool onMouseDown(const gui::MouseEvent& event) override;
     void onMouseDrag(const gui::MouseEvent& event) override;
     void onMouseUp(const gui::MouseEvent& event) override;

@@ -105,7 +105,7 @@ public:
     virtual const Control* hintSource() const { return helpText_.empty() ? nullptr : this; }
 
     // The deepest reachable control at a point in local coordinates (this one or a child), or null.
-    Control* controlAt(Point local);
+    virtual Control* controlAt(Point local);
 
 protected:
     virtual void visibilityChanged() {}
