@@ -119,8 +119,8 @@ void MultiDesignFilter::selectUnit() {
         design_->setStyle(&styles_->at(entry.styleIndex));
     selected_ = index;
     const bool playing = played_.unit != nullptr && played_.end == environment->currentTime;
-    if (playing && (index != played_.entry || response.value() != played_.response ||
-                    slope.value() != played_.slope))
+    if (playing &&
+        (index != played_.entry || response.value() != played_.response || slope.value() != played_.slope))
         beginSwitch(entry);
 }
 
@@ -183,7 +183,8 @@ void MultiDesignFilter::startNewUnit(FilterUnit& unit, int lane) {
     }
     // Another unit (or lane): it continues from the node's state when it is of the same kind, and starts
     // from silence otherwise, which the spare's playing hides.
-    if (playedUnit == nullptr || !parallel->copyLane(*playedUnit, played_.lane, lane)) parallel->resetLane(lane);
+    if (playedUnit == nullptr || !parallel->copyLane(*playedUnit, played_.lane, lane))
+        parallel->resetLane(lane);
     parallel->keepLane(lane);
     parallel->continueHere();
 }

@@ -443,7 +443,8 @@ TEST(MultiDesignFilter, SwitchesHoldTheOldConfigurationThenFadeToTheNewOne) {
             for (int i = 240; i < 2048; ++i)
                 change = std::max(change, std::fabs(sample(old, channel, i) - sample(fresh, channel, i)));
             for (int i = 1536; i < 2048; ++i)
-                ASSERT_NEAR(sample(a, channel, i), sample(fresh, channel, i), 1e-3f) << channel << " at " << i;
+                ASSERT_NEAR(sample(a, channel, i), sample(fresh, channel, i), 1e-3f)
+                    << channel << " at " << i;
         }
         EXPECT_GT(change, 0.01f) << "the switch changes the sound";
     }

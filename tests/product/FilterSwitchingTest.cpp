@@ -88,8 +88,8 @@ struct Rig {
             allocations += counter.count();
             for (int ch = 0; ch < c; ++ch)
                 out[static_cast<std::size_t>(ch)].insert(out[static_cast<std::size_t>(ch)].end(),
-                                                        result[static_cast<std::size_t>(ch)].begin(),
-                                                        result[static_cast<std::size_t>(ch)].end());
+                                                         result[static_cast<std::size_t>(ch)].begin(),
+                                                         result[static_cast<std::size_t>(ch)].end());
         }
     }
 };
@@ -121,10 +121,11 @@ void characteristics(Rig& rig, FilterCharacteristic c) {
         rig.set(rig.filter(slot).characteristic, static_cast<float>(c));
 }
 
-Change slopeSwitch(FilterCharacteristic c, int from, int to) {
+// Every filter with this characteristic and slope.
+Change startAs(FilterCharacteristic c, int slope) {
     return [=](Rig& rig) {
         characteristics(rig, c);
-        slopes(rig, from);
+        slopes(rig, slope);
     };
 }
 
@@ -144,24 +145,23 @@ std::vector<Case> cases() {
     const auto enabled = [](int slot, bool on) {
         return [slot, on](Rig& rig) { rig.set(rig.filter(slot).enabled, on ? 1.0f : 0.0f); };
     };
-    std::vector<Case> list = {
-        {"One 12 to 24", slopeSwitch(C::QuorvaneOne, 1, 1), nullptr, slope(2)},
-        {"One 24 to 48", slopeSwitch(C::QuorvaneOne, 2, 2), nullptr, slope(3)},
-        {"One 48 to 24", slopeSwitch(C::QuorvaneOne, 3, 3), nullptr, slope(2)},
-        {"One 48 to 12 to 48", slopeSwitch(C::QuorvaneOne, 3, 3), slope(1), slope(3)},
-        {"Hollow 12 to 48", slopeSwitch(C::Hollow, 1, 1), nullptr, slope(3)},
-        {"Clean 12 to 24", slopeSwitch(C::Clean, 1, 1), nullptr, slope(2)},
-        {"Clean 24 to 48", slopeSwitch(C::Clean, 2, 2), nullptr, slope(3)},
-        {"Clean 48 to 12 to 48", slopeSwitch(C::Clean, 3, 3), slope(1), slope(3)},
-        {"One to Clean", slopeSwitch(C::QuorvaneOne, 2, 2), nullptr, voicing(C::Clean)},
-        {"One to Smooth", slopeSwitch(C::QuorvaneOne, 2, 2), nullptr, voicing(C::Smooth)},
-        {"Hollow to Extreme", slopeSwitch(C::Hollow, 2, 2), nullptr, voicing(C::Extreme)},
-        {"Clean to One after One", slopeSwitch(C::QuorvaneOne, 3, 3), voicing(C::Clean), voicing(C::QuorvaneOne)},
+    return {
+        {"One 12 to 24", startAs(C::QuorvaneOne, 1), nullptr, slope(2)},
+        {"One 24 to 48", startAs(C::QuorvaneOne, 2), nullptr, slope(3)},
+        {"One 48 to 24", startAs(C::QuorvaneOne, 3), nullptr, slope(2)},
+        {"One 48 to 12 to 48", startAs(C::QuorvaneOne, 3), slope(1), slope(3)},
+        {"Hollow 12 to 48", startAs(C::Hollow, 1), nullptr, slope(3)},
+        {"Clean 12 to 24", startAs(C::Clean, 1), nullptr, slope(2)},
+        {"Clean 24 to 48", startAs(C::Clean, 2), nullptr, slope(3)},
+        {"Clean 48 to 12 to 48", startAs(C::Clean, 3), slope(1), slope(3)},
+        {"One to Clean", startAs(C::QuorvaneOne, 2), nullptr, voicing(C::Clean)},
+        {"One to Smooth", startAs(C::QuorvaneOne, 2), nullptr, voicing(C::Smooth)},
+        {"Hollow to Extreme", startAs(C::Hollow, 2), nullptr, voicing(C::Extreme)},
+        {"Clean to One after One", startAs(C::QuorvaneOne, 3), voicing(C::Clean), voicing(C::QuorvaneOne)},
         {"Filter 1 Enabled", delays({0}), enabled(0, false), enabled(0, true)},
         {"Num Active 1 to 2", delays({1}), numActive(1), numActive(2)},
         {"Num Active 2 to 4", delays({0, 1, 2, 3}), numActive(2), numActive(4)},
     };
-    return list;
 }
 
 struct Result {
@@ -197,8 +197,7 @@ Result measure(const Case& c, int layout, RoutingMode mode, bool noise) {
     Result result;
     result.allocations = rig.allocations;
     for (const std::vector<float>& y : rig.out) {
-        const float steady = std::max(largestStep(y, steadyFrom, switchAt),
-                                      largestStep(y, settled, end));
+        const float steady = std::max(largestStep(y, steadyFrom, switchAt), largestStep(y, settled, end));
         if (steady < 1e-4f) continue; // a channel that carries (next to) nothing
         result.ratio = std::max(result.ratio, largestStep(y, switchAt, settled) / steady);
     }
