@@ -8,8 +8,9 @@
 // Instructions per stereo frame, repeatably (callgrind counts instructions, not time): run one
 // BM_StereoFilterCount case under valgrind --tool=callgrind with
 // --toggle-collect='GenericFilter::ParallelFilterUnit::processNodes*' and
-// --toggle-collect='GenericFilter::FilterUnit::processBlock*' (the full name, ending in /automute:0, so
-// one case runs), and divide the instructions collected by StereoFilter::countedFrames × 512.
+// --toggle-collect='GenericFilter::FilterUnit::processBlock*' (the full name, ending in /cleanlanes:1 or
+// /cleanlanes:0, so one case runs), and divide the instructions collected by StereoFilter::countedFrames ×
+// 512.
 
 #include "core/DenormalGuard.h"
 #include "dsp/BiQuadFilter.h"
