@@ -1,13 +1,16 @@
 // Benchmarks of one stereo filter as the product runs it: a left and a right MultiDesignFilter node on the
 // slot's shared unit, pulled per frame of 512 samples, static or with the cut-off modulated per sample.
+// "Clean" runs either as the product does, both channels as lanes of the slot's shared biquad (cleanlanes
+// 1), or, for comparison, on a private biquad per node, one channel after the other (cleanlanes 0).
 // Items are stereo sample frames, so the time per item is the cost of one stereo frame. The input and the
 // modulation are precomputed tables copied into the blocks, so nearly all the cost is the filter's.
 //
 // Instructions per stereo frame, repeatably (callgrind counts instructions, not time): run one
 // BM_StereoFilterCount case under valgrind --tool=callgrind with
 // --toggle-collect='GenericFilter::ParallelFilterUnit::processNodes*' and
-// --toggle-collect='GenericFilter::FilterUnit::processBlock*' (the full name, ending in /automute:0, so
-// one case runs), and divide the instructions collected by StereoFilter::countedFrames × 512.
+// --toggle-collect='GenericFilter::FilterUnit::processBlock*' (the full name, ending in /cleanlanes:1 or
+// /cleanlanes:0, so one case runs), and divide the instructions collected by StereoFilter::countedFrames ×
+// 512.
 
 #include "core/DenormalGuard.h"
 #include "dsp/BiQuadFilter.h"
@@ -77,12 +80,16 @@ struct StereoFilter {
     MultiDesignFilter l{environment, unit, &left};
     MultiDesignFilter r{environment, unit, &right};
 
-    StereoFilter(int characteristic, GenericFilter::Slope slope, bool modulated, bool autoMute) {
+    StereoFilter(int characteristic, GenericFilter::Slope slope, bool modulated, bool autoMute,
+                 bool cleanLanes = true) {
         environment.setSampleRate(rate);
         gate.timeConstant.assign(20.0f);
         gate.threshold.assign(0.005f);
         for (MultiDesignFilter* node : {&l, &r}) {
-            node->addPrivateEntry(std::make_unique<BiQuadFilter>(environment));
+            if (cleanLanes)
+                node->addSharedEntry(unit.clean());
+            else
+                node->addPrivateEntry(std::make_unique<BiQuadFilter>(environment));
             node->characteristic.assign(characteristic);
             node->slope.assign(slope);
             node->frequency.setValue(std::log2(1000.0f));
@@ -105,17 +112,19 @@ struct StereoFilter {
 };
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"character", "slope", "modulated", "automute"})
-        ->ArgsProduct({{0, 10}, {1, 2, 3}, {0, 1}, {0}})
-        ->Args({0, 2, 0, 1});
+    b->ArgNames({"character", "slope", "modulated", "automute", "cleanlanes"})
+        ->ArgsProduct({{0, 10}, {1, 2, 3}, {0, 1}, {0}, {1}})
+        ->Args({0, 2, 0, 1, 1});
+    // "Clean" on a private biquad per channel, as it ran before its channels shared a four-lane unit.
+    b->ArgsProduct({{10}, {2, 3}, {0, 1}, {0}, {0}});
 }
 
 // Arguments: characteristic (0 "Quorvane One", 10 "Clean"), slope (1, 2, 3 = 12, 24, 48 dB/oct),
-// modulated cut-off, auto-mute gate.
+// modulated cut-off, auto-mute gate, "Clean" as lanes of a shared unit.
 void BM_StereoFilter(benchmark::State& state) {
     DenormalGuard guard;
     StereoFilter filter(static_cast<int>(state.range(0)), static_cast<GenericFilter::Slope>(state.range(1)),
-                        state.range(2) != 0, state.range(3) != 0);
+                        state.range(2) != 0, state.range(3) != 0, state.range(4) != 0);
     for (int i = 0; i < 20; ++i)
         filter.frame(); // past the start-up glides
     for (auto _ : state)
@@ -132,7 +141,7 @@ BENCHMARK(BM_StereoFilter)->Apply(configure);
 void BM_StereoFilterCount(benchmark::State& state) {
     DenormalGuard guard;
     StereoFilter filter(static_cast<int>(state.range(0)), static_cast<GenericFilter::Slope>(state.range(1)),
-                        state.range(2) != 0, state.range(3) != 0);
+                        state.range(2) != 0, state.range(3) != 0, state.range(4) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 20; ++i)

@@ -164,6 +164,25 @@ void BiQuadFilter::resetLane(int lane) {
     }
 }
 
+bool BiQuadFilter::copyLane(const ParallelFilterUnit& from, int fromLane, int toLane) {
+    const auto* source = dynamic_cast<const BiQuadFilter*>(&from);
+    if (source == nullptr || fromLane < 0 || fromLane >= maximumLanes || toLane < 0 || toLane >= maximumLanes)
+        return false;
+    for (int stage = 0; stage < maximumStages; ++stage) {
+        state1_[stage * maximumLanes + toLane] = source->state1_[stage * maximumLanes + fromLane];
+        state2_[stage * maximumLanes + toLane] = source->state2_[stage * maximumLanes + fromLane];
+    }
+    return true;
+}
+
+void BiQuadFilter::extendStages(int lane, int firstNew) {
+    if (lane < 0 || lane >= maximumLanes || firstNew < 1) return;
+    for (int stage = firstNew; stage < maximumStages; ++stage) {
+        state1_[stage * maximumLanes + lane] = state1_[(firstNew - 1) * maximumLanes + lane];
+        state2_[stage * maximumLanes + lane] = state2_[(firstNew - 1) * maximumLanes + lane];
+    }
+}
+
 void BiQuadFilter::updateSampleRate() {
     const double rate = environment->sampleRate;
     if (rate == sampleRate_) return;

@@ -53,6 +53,8 @@ public:
     void computeCoefficients(int lane, int run, float frequency, float peak, float drive) override;
     void processLanes(int count) override;
     void resetLane(int lane) override;
+    bool copyLane(const ParallelFilterUnit& from, int fromLane, int toLane) override;
+    void extendStages(int lane, int firstNew) override;
 
     int stageCount() const { return stageCount_; }
     // A stored coefficient, for tests and displays; 0 outside the stored range.

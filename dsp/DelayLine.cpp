@@ -91,6 +91,7 @@ void DelayLine::process(const wave::BasicBlock<float>* in, wave::BasicBlock<floa
 void DelayLine::readDelayed(wave::BasicBlock<float>* out, int count, int) {
     const wave::BasicBlock<float>* time = delayTime.pull(count);
     const int first = targetOf(time->data[0]);
+    target_ = first;
     const ReadType type = readType.value();
     if (type == ReadType::FadeLinear) {
         readFade(first, false, out, count);

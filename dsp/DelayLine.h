@@ -56,6 +56,8 @@ public:
     void updateSmoothing();
     // The smoothed delay (samples) at the last sample the glide computed.
     double smoothedDelay() const { return glide_.position; }
+    // The whole-sample delay the last block aimed at.
+    int delaySamples() const { return target_; }
 
     void process(const wave::BasicBlock<float>* in, wave::BasicBlock<float>* out, int count,
                  int mode) override;
@@ -82,6 +84,7 @@ private:
     Glide glide_;
     Fade fade_;
     float allPassOutput_ = 0.0f; // y_prev of the all-pass read
+    int target_ = 0;
 
     double coefficient() const;
     void resetFades();

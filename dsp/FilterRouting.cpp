@@ -19,8 +19,17 @@ const int FilterRouting::productMasks[productConfigurations][5] = {
 FilterRouting::RoutingElement::RoutingElement(FilterRouting& owner, int position, wave::FilterBase* node,
                                               wave::Producer* end)
     : enabled(this, true), filter(node), output(end), routing(&owner), index(position),
-      router(std::make_unique<Router>(*owner.environment, 2)) {
+      router(std::make_unique<Router>(*owner.environment, 2)), delayLine(dynamic_cast<DelayLine*>(end)) {
     router->connect(0, end);
+}
+
+bool FilterRouting::warmingUp(int element) const {
+    return element >= 0 && element < elementCount() &&
+           elements_[static_cast<std::size_t>(element)]->warmedSamples >= 0;
+}
+
+bool FilterRouting::isHeard(int element) const {
+    return element >= 0 && element < elementCount() && elements_[static_cast<std::size_t>(element)]->heard;
 }
 
 bool FilterRouting::RoutingElement::active() const {
@@ -30,7 +39,7 @@ bool FilterRouting::RoutingElement::active() const {
 void FilterRouting::RoutingElement::propertyChanged(const AbstractProperty* property, std::intptr_t,
                                                     std::intptr_t) {
     if (property != &enabled) return;
-    routing->updateElement(*this);
+    routing->updateElements();
     routing->recomputeSums();
 }
 
@@ -61,8 +70,7 @@ FilterRouting::RoutingElement& FilterRouting::addElement(wave::FilterBase* filte
     // A new element is active at once: its router starts on the element's output.
     activeCount.assign(elementCount());
     rewire();
-    for (auto& element : elements_)
-        updateElement(*element);
+    updateElements();
     recomputeSums();
     return *elements_.back();
 }
@@ -74,21 +82,75 @@ void FilterRouting::rewire() {
         wave::Producer* elementInput = e == 0 ? input : mixers_[static_cast<std::size_t>(e - 1)].get();
         if (element.filter != nullptr) element.filter->setInput(elementInput);
         element.router->connect(1, elementInput);
-        element.router->setGain(1, element.active() ? 0.0f : 1.0f, 0.0f);
+        element.router->setGain(1, isHeard(e) ? 0.0f : 1.0f, 0.0f);
     }
     for (auto& mixer : mixers_)
         mixer->connect(0, input);
 }
 
-void FilterRouting::updateElement(RoutingElement& element) {
+void FilterRouting::hear(RoutingElement& element, bool heard) {
+    element.heard = heard;
     // The router cross-fades between the element's output and its bypass over its glide time.
-    element.router->selectedInput.assign(element.active() ? 0 : 1);
+    element.router->selectedInput.assign(heard ? 0 : 1);
+}
+
+void FilterRouting::updateElements() {
+    // Before audio runs (or after a gap) there is nothing to warm up or to hand over.
+    const bool playing = processedEnd_ == environment->currentTime;
+    for (auto& pointer : elements_) {
+        RoutingElement& element = *pointer;
+        if (!element.active()) {
+            element.warmedSamples = -1;
+            if (!playing && element.heard) hear(element, false);
+        } else if (!element.heard && element.warmedSamples < 0) {
+            if (playing)
+                element.warmedSamples = 0; // heard once warmUp has fed it long enough
+            else
+                hear(element, true);
+        }
+    }
+}
+
+void FilterRouting::warmUp(int count) {
+    bool changed = false;
+    bool warming = false;
+    for (auto& pointer : elements_) {
+        RoutingElement& element = *pointer;
+        if (element.warmedSamples < 0) continue;
+        // Pulled although unheard: the filter runs and the delay line fills.
+        if (element.output != nullptr) wave::pullBlock(*element.output, count);
+        element.warmedSamples += count;
+        const DelayLine* line = element.delayLine;
+        const int wanted = (line != nullptr ? line->delaySamples() : 0) +
+                           DelayLineBase::samplesFor(settleMs, environment->sampleRate);
+        if (element.warmedSamples < wanted) {
+            warming = true;
+            continue;
+        }
+        element.warmedSamples = -1;
+        hear(element, true);
+        changed = true;
+        releaseIn_ = std::max(releaseIn_, DelayLineBase::samplesFor(element.router->glideTime.value(),
+                                                                    environment->sampleRate));
+    }
+    // Elements switched off go once the ones switched on are warm and faded in: a chain handing over from
+    // one filter to another stays filtered all the way instead of passing its input through in between.
+    if (!warming && !changed) {
+        if (releaseIn_ > 0) releaseIn_ -= count;
+        if (releaseIn_ <= 0) {
+            releaseIn_ = 0;
+            for (auto& pointer : elements_)
+                if (!pointer->active() && pointer->heard) {
+                    hear(*pointer, false);
+                    changed = true;
+                }
+        }
+    }
+    if (changed) recomputeSums();
 }
 
 void FilterRouting::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
-    if (property == &activeCount)
-        for (auto& element : elements_)
-            updateElement(*element);
+    if (property == &activeCount) updateElements();
     recomputeSums();
 }
 
@@ -116,7 +178,7 @@ void FilterRouting::recomputeSums() {
         // Walk up the chain feeding element i: a pass-through that leads back to a parallel split adds dry
         // signal to the sum, unless it is all the sum has left.
         for (int b = i;;) {
-            if (isActive(b)) break;
+            if (isHeard(b)) break;
             const int c = m[b];
             if (hasMask(c, b)) {
                 if ((rest & ~excluded) != 0) excluded |= bit;
@@ -144,5 +206,7 @@ void FilterRouting::recomputeSums() {
 
 void FilterRouting::process(const wave::BasicBlock<float>*, wave::BasicBlock<float>*, int count, int) {
     if (input != wiredInput_) rewire();
+    warmUp(count);
+    processedEnd_ = environment->currentTime + count;
     currentBlock = mixers_.empty() ? &environment->zeroBlock : wave::pullBlock(*mixers_.back(), count);
 }

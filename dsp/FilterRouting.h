@@ -2,14 +2,19 @@
 // eight serial/parallel topologies. Each topology is a list of bit masks saying which signals are summed
 // at every element input and at the output. Inactive elements pass their input through; in parallel
 // branches such pass-throughs are left out of the sums so they add no dry signal; parallel branches are
-// averaged. Switching an element on or off cross-fades over 20 ms.
+// averaged. Switching an element on or off cross-fades over 20 ms; an element switched on is first fed
+// unheard until its delay line holds its delayed signal and its filter has settled, so that it fades in
+// from what it would have been playing rather than from a gap. Elements switched off meanwhile stay heard
+// until then, so that a filter handing over to another never leaves the signal unfiltered in between.
 #pragma once
 
 #include "core/property/Property.h"
+#include "dsp/DelayLine.h"
 #include "dsp/Mixer.h"
 #include "dsp/Router.h"
 #include "wave/Filter.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +39,12 @@ public:
         int index;
         // Input 0: the element's output; input 1: its own input signal (bypass).
         std::unique_ptr<Router> router;
+        // The output when it is a delay line: its delay tells how long a switched-on element warms up.
+        DelayLine* delayLine;
+        // Samples fed since the element was switched on; negative when it is not warming up.
+        int warmedSamples = -1;
+        // What the router and the sums follow: the element's output is heard (or fading in).
+        bool heard = true;
 
         RoutingElement(FilterRouting& routing, int index, wave::FilterBase* filter, wave::Producer* output);
         bool active() const;
@@ -42,6 +53,8 @@ public:
     };
 
     static constexpr int productConfigurations = 8;
+    // Beyond its delay, how long a switched-on element runs unheard so that its filter settles first.
+    static constexpr float settleMs = 5.0f;
     static const int productMasks[productConfigurations][5];
 
     Property<int> configurationIndex;
@@ -58,6 +71,8 @@ public:
     Mixer& mixer(int index) { return *mixers_[static_cast<std::size_t>(index)]; }
     // Element outputs currently left out of the sums (bit k + 1 for element k).
     unsigned excludedMask() const { return excluded_; }
+    // Switched on but still warming up: fed, not yet heard and left out of the sums.
+    bool warmingUp(int index) const;
 
     void process(const wave::BasicBlock<float>* in, wave::BasicBlock<float>* out, int count,
                  int mode) override;
@@ -68,11 +83,20 @@ private:
     std::vector<std::unique_ptr<RoutingElement>> elements_;
     std::vector<std::unique_ptr<Mixer>> mixers_;
     unsigned excluded_ = 0;
+    // Samples until elements switched off may go (while the ones switched on fade in).
+    int releaseIn_ = 0;
+    std::int64_t processedEnd_ = -1; // where the last block ended
     wave::Producer* wiredInput_ = nullptr;
 
     const Configuration* selected() const;
     bool isActive(int element) const;
+    bool isHeard(int element) const;
+    // Starts warm-ups for elements switched on; before audio runs, switches at once.
+    void updateElements();
+    // Feeds the warming elements, lets them be heard when ready, and lets elements switched off go once
+    // nothing warms up or fades in any more.
+    void warmUp(int count);
+    void hear(RoutingElement& element, bool heard);
     void rewire();
-    void updateElement(RoutingElement& element);
     void recomputeSums();
 };

@@ -46,6 +46,9 @@ public:
     // Resets the unit when this block does not continue where the last one ended (a gap, a jump in time or
     // the first block), and remembers where this one ends.
     void checkContiguity(int count);
+    // Treats the next block as continuing this unit's last one: state placed into the unit between blocks
+    // (a configuration switch) survives the contiguity check.
+    void continueHere() { endPosition_ = environment->currentTime; }
     // Splits [0, count) into runs: one run when every lane is constant, otherwise runs of at most 32
     // samples ending before the first sample at which any lane's frequency or peak leaves its run-start
     // value by more than the tolerance. Answers the number of runs.

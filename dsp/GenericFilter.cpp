@@ -106,8 +106,9 @@ bool GenericFilter::fetchControls(int count) {
     return true;
 }
 
-void GenericFilter::publish(const wave::BasicBlock<float>* in, const wave::BasicBlock<float>* wet,
-                            int count) {
+void GenericFilter::publish(const wave::BasicBlock<float>* in, wave::BasicBlock<float>* wet, int count,
+                            FilterUnit& unit, int lane) {
+    filteredBlock(in, wet->data, count, unit, lane);
     if (constantAt(mixBlock_, 1.0f, mixTolerance)) {
         currentBlock = wet;
     } else {
@@ -145,6 +146,7 @@ void GenericFilter::process(const wave::BasicBlock<float>* in, wave::BasicBlock<
     }
     privateUnit_->processBlock(source, out->data, controls_, count);
     out->flags = 0;
+    filteredBlock(in, out->data, count, *privateUnit_, 0);
     if (!constantAt(mixBlock_, 1.0f, mixTolerance)) blend(in, out->data, mixBlock_, out->data, count);
     currentBlock = out;
     filtered_ = true;

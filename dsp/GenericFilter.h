@@ -101,7 +101,9 @@ public:
     const Controls& controls() const { return controls_; }
     // Writes the dry/wet blend of input and filtered into the node's block, or exposes filtered itself
     // when the mix is constantly 1, and marks the node produced for the frame.
-    void publish(const wave::BasicBlock<float>* input, const wave::BasicBlock<float>* filtered, int count);
+    // `lane` is the node's lane on `unit`, whose lane output `filtered` is.
+    void publish(const wave::BasicBlock<float>* input, wave::BasicBlock<float>* filtered, int count,
+                 FilterUnit& unit, int lane);
     // Marks the node produced with its input passed through.
     void publishBypassed(const wave::BasicBlock<float>* input);
     // Copies Response and Slope into a unit before it processes for this node.
@@ -110,6 +112,10 @@ public:
 protected:
     // Called after Response or Slope changed; MultiDesignFilter re-selects its unit here.
     virtual void settingsChanged() {}
+    // Called with every filtered block (lane `lane` of `unit`) before the dry/wet blend; the node may
+    // rework `wet` in place (MultiDesignFilter cross-fades configuration switches here).
+    virtual void filteredBlock(const wave::BasicBlock<float>* /*input*/, float* /*wet*/, int /*count*/,
+                               FilterUnit& /*unit*/, int /*lane*/) {}
 
 private:
     wave::Producer* gate_ = nullptr;

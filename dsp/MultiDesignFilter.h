@@ -3,6 +3,7 @@
 // unit whenever the characteristic, Response or Slope changes. Switching never creates or destroys units.
 #pragma once
 
+#include "dsp/BiQuadFilter.h"
 #include "dsp/DesignFilter.h"
 #include "dsp/GenericFilter.h"
 #include "wave/Component.h"
@@ -21,9 +22,13 @@ public:
         std::unique_ptr<FilterUnit> privateUnit; // owned by the node
         ParallelFilterUnit* sharedUnit = nullptr;
         int styleIndex = -1;
+        BiQuadFilter* clean = nullptr; // the unit when it is a "Clean" biquad
 
         FilterUnit* unit() const { return privateUnit ? privateUnit.get() : sharedUnit; }
     };
+
+    static constexpr float switchHoldMs = 5.0f;
+    static constexpr float switchFadeMs = 15.0f;
 
     Property<int> characteristic;
 
@@ -34,23 +39,56 @@ public:
 
     // Appends an entry served by a private unit the node owns ("Clean" is entry 10).
     void addPrivateEntry(std::unique_ptr<FilterUnit> unit);
+    // Appends an entry served by a shared unit of somebody else's (the slot's "Clean" unit, so that the
+    // channels' biquads run as lanes of one pass too).
+    void addSharedEntry(ParallelFilterUnit& unit);
     const std::vector<Entry>& entries() const { return entries_; }
     // The entry now serving the node.
     int selectedEntry() const { return selected_; }
     DesignFilter& designFilter() const { return *design_; }
+    // A configuration switch is being cross-faded.
+    bool switching() const { return fadeUnit_ != nullptr; }
+
+    void reset() override;
 
     void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
 
 protected:
     void settingsChanged() override { selectUnit(); }
+    void filteredBlock(const wave::BasicBlock<float>* input, float* wet, int count, FilterUnit& unit,
+                       int lane) override;
 
 private:
+    // What the node last played, and the time its block ended.
+    struct Played {
+        FilterUnit* unit = nullptr;
+        int lane = 0;
+        int entry = -1;
+        Response response = Response::LowPass;
+        Slope slope = Slope::Db12;
+        std::int64_t end = -1;
+    };
+
     std::vector<Entry> entries_;
     DesignFilter* design_;
     const Style* styles_;
     int selected_ = 0;
+    Played played_;
+    // Spare units that play the configuration switched away from while the switch fades.
+    std::unique_ptr<DesignFilter> fadeDesign_;
+    std::unique_ptr<BiQuadFilter> fadeClean_;
+    FilterUnit* fadeUnit_ = nullptr;
+    int fadePosition_ = 0;
+    wave::BasicBlock<float> fadeInput_;
+    wave::BasicBlock<float> fadeOutput_;
 
     void selectUnit();
+    void noteEntry(Entry& entry);
+    // The configuration just selected differs from the one played: keep the old one running for the fade
+    // and give the new one its starting state.
+    void beginSwitch(const Entry& entry);
+    void startNewUnit(FilterUnit& unit, int lane);
+    void fade(const wave::BasicBlock<float>* input, float* wet, int count);
 };
 
 // The process's characteristic styles, in the order of the Characteristic parameter's options.
@@ -89,9 +127,15 @@ public:
     wave::Environment& environment() const { return *environment_; }
     const Style& styles() const { return *styles_; }
     DesignFilter& filter() const { return *filter_; }
+    // The slot's "Clean" unit.
+    BiQuadFilter& clean() const { return *clean_; }
+    // Coefficient memory for the nodes' spare DesignFilters: they run one after another.
+    float* fadeCoefficients() const { return fadeCoefficients_.data; }
 
 private:
     wave::Environment* environment_;
     const Style* styles_;
     std::unique_ptr<DesignFilter> filter_;
+    std::unique_ptr<BiQuadFilter> clean_;
+    wave::AlignedBuffer<float> fadeCoefficients_;
 };

@@ -25,6 +25,12 @@ void GenericFilter::ParallelFilterUnit::removeNode(GenericFilter* node) {
     if (found != nodes.end()) nodes.erase(found); // keeps the order of the others
 }
 
+int GenericFilter::ParallelFilterUnit::laneOf(const GenericFilter* node) const {
+    for (std::size_t position = 0; position < nodes.size() && position < maximumLanes; ++position)
+        if (nodes[position] == node) return static_cast<int>(position);
+    return -1;
+}
+
 void GenericFilter::ParallelFilterUnit::processNodes(GenericFilter& pulling, int count) {
     pulling.configure(*this);
     laneCount = maximumLanes;
@@ -82,7 +88,8 @@ void GenericFilter::ParallelFilterUnit::processNodes(GenericFilter& pulling, int
         GenericFilter* node = nodes[position];
         if (position < static_cast<std::size_t>(maximumLanes) && laneActive[position]) {
             laneOutputs[position]->flags = 0;
-            node->publish(inputs[position], laneOutputs[position].get(), count);
+            node->publish(inputs[position], laneOutputs[position].get(), count, *this,
+                          static_cast<int>(position));
         } else {
             node->publishBypassed(position < static_cast<std::size_t>(maximumLanes) &&
                                           inputs[position] != nullptr

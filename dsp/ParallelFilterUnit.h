@@ -29,11 +29,25 @@ public:
     // All lanes at once from laneInputs into laneOutputs, with the runs' coefficients.
     virtual void processLanes(int count) = 0;
     virtual void resetLane(int lane) = 0;
+    // Copies one lane's state of a unit of the same kind into a lane of this one; false (and nothing
+    // copied) for another kind.
+    virtual bool copyLane(const ParallelFilterUnit&, int /*fromLane*/, int /*toLane*/) { return false; }
+    // Sections from firstNew on, just added by a steeper slope, take the state of the last section that
+    // ran: the signal they see is close to what that section saw, so they start near their own steady
+    // state instead of from silence or from what they held long ago.
+    virtual void extendStages(int /*lane*/, int /*firstNew*/) {}
+    // A lane given its state between blocks keeps it: it is not cleared when it is next used.
+    void keepLane(int lane) {
+        if (lane >= 0 && lane < maximumLanes) laneNeedsReset[static_cast<std::size_t>(lane)] = false;
+    }
 
     void setCoefficients(int run, float frequency, float peak, float drive) override;
 
     void addNode(GenericFilter* node);
     void removeNode(GenericFilter* node);
+
+    // The lane a registered node is served on, or −1.
+    int laneOf(const GenericFilter* node) const;
 
     // The lanes pass, started by whichever registered node is pulled first in a frame: filters every
     // registered node's input and publishes each node's output, so the others find theirs produced.

@@ -55,6 +55,24 @@ void StateVariableFilter::resetLane(int lane) {
         low[z * 4 + lane] = band[z * 4 + lane] = 0.0f;
 }
 
+bool StateVariableFilter::copyLane(const ParallelFilterUnit& from, int fromLane, int toLane) {
+    const auto* source = dynamic_cast<const StateVariableFilter*>(&from);
+    if (source == nullptr || fromLane < 0 || fromLane >= 4 || toLane < 0 || toLane >= 4) return false;
+    for (int z = 0; z < maximumStages; ++z) {
+        low[z * 4 + toLane] = source->low[z * 4 + fromLane];
+        band[z * 4 + toLane] = source->band[z * 4 + fromLane];
+    }
+    return true;
+}
+
+void StateVariableFilter::extendStages(int lane, int firstNew) {
+    if (lane < 0 || lane >= 4 || firstNew < 1) return;
+    for (int z = firstNew; z < maximumStages; ++z) {
+        low[z * 4 + lane] = low[(firstNew - 1) * 4 + lane];
+        band[z * 4 + lane] = band[(firstNew - 1) * 4 + lane];
+    }
+}
+
 void StateVariableFilter::prepare() {
     const float rate = environment->sampleRate;
     if (rate != sampleRate_) {

@@ -110,6 +110,8 @@ public:
     void computeCoefficients(int lane, int run, float frequency, float peak, float drive) override;
     void processLanes(int count) override;
     void resetLane(int lane) override;
+    bool copyLane(const ParallelFilterUnit& from, int fromLane, int toLane) override;
+    void extendStages(int lane, int firstNew) override;
 
     // Resonance, cubic term and clip level for a run at this frequency and (shaped) peak.
     virtual Characteristic lookupCharacteristic(float frequency, float peak) const;

@@ -30,7 +30,7 @@ LumenorChannel::LumenorChannel(LumenorProcessor& processor, int index)
     routing_ = std::make_unique<FilterRouting>(env, inputStage_.get());
     for (int slot = 0; slot < filterSlots; ++slot) {
         auto filter = std::make_unique<MultiDesignFilter>(env, processor.filterUnit(slot));
-        filter->addPrivateEntry(std::make_unique<BiQuadFilter>(env));
+        filter->addSharedEntry(processor.filterUnit(slot).clean());
         filter->setGate(&processor.autoMute());
         filter->peak.connect(matrix.targetProducer(4 * slot + 2));
         auto delay = std::make_unique<DelayLine>(env, filter.get());

@@ -214,4 +214,27 @@ TEST(FilterRouting, SwitchingUnderASineMakesNoStepsBeyondTheSignalsOwn) {
     }
 }
 
+// An element switched on is fed unheard until its delay line holds its delayed signal, then fades in; the
+// element it takes over from in the chain stays until then, so the chain never plays its input unfiltered.
+TEST(FilterRouting, ElementsSwitchedOnWarmUpBeforeTheyAreHeard) {
+    FilterChain chain;
+    chain.delays[2]->delayTime.setValue(10.0f); // ms
+    chain.routing.element(2).enabled.assign(false);
+    const std::vector<float> before = chain.run(60);
+    chain.routing.element(1).enabled.assign(false);
+    chain.routing.element(2).enabled.assign(true);
+    EXPECT_TRUE(chain.routing.warmingUp(2));
+    EXPECT_TRUE(chain.routing.element(1).router->selectedInput.value() == 0) << "element 2 is not heard yet";
+    std::vector<float> after = chain.run(2); // 10.7 ms: the delay plus most of the settling time
+    EXPECT_TRUE(chain.routing.warmingUp(2));
+    EXPECT_EQ(chain.routing.element(2).router->selectedInput.value(), 1);
+    const std::vector<float> rest = chain.run(40);
+    after.insert(after.end(), rest.begin(), rest.end());
+    EXPECT_FALSE(chain.routing.warmingUp(2));
+    EXPECT_EQ(chain.routing.element(1).router->selectedInput.value(), 1) << "gone once element 2 is in";
+    EXPECT_EQ(chain.routing.element(2).router->selectedInput.value(), 0);
+    const float own = filtertest::maximumStep(std::vector<float>(before.begin() + 8000, before.end()));
+    EXPECT_LT(filtertest::maximumStep(after), 1.25f * own);
+}
+
 } // namespace

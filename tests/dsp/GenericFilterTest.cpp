@@ -356,4 +356,98 @@ TEST(MultiDesignFilter, StereoPairFiltersLikeTwoSeparateFilters) {
     EXPECT_GT(filtertest::rms(left), 0.05);
 }
 
+// A left and a right node on one slot's units, "Clean" served either by the slot's shared biquad (both
+// channels as lanes of one pass) or by a private biquad per node.
+struct CleanPair {
+    wave::Environment environment;
+    std::shared_ptr<const MultiDesignFilter::Style> styles = MultiDesignFilter::Style::shared();
+    MultiDesignFilter::ParallelUnit shared{environment, *styles};
+    Signal left{environment, [](int i) { return std::sin(0.05f * static_cast<float>(i)); }};
+    Signal right{environment, [](int i) { return 0.7f * std::cos(0.13f * static_cast<float>(i)); }};
+    MultiDesignFilter l{environment, shared, &left};
+    MultiDesignFilter r{environment, shared, &right};
+    explicit CleanPair(bool lanes, int characteristic = 10) {
+        environment.setSampleRate(48000.0f);
+        for (MultiDesignFilter* node : {&l, &r}) {
+            if (lanes)
+                node->addSharedEntry(shared.clean());
+            else
+                node->addPrivateEntry(std::make_unique<BiQuadFilter>(environment));
+            node->characteristic.assign(characteristic);
+            node->frequency.setValue(std::log2(900.0f));
+            node->peak.setValue(0.5f);
+            node->slope.assign(Slope::Db48);
+        }
+        r.frequency.setValue(std::log2(2500.0f));
+    }
+    // Both channels' output for `frames` frames of 128 samples, left then right per frame.
+    std::vector<float> run(int frames) {
+        std::vector<float> out;
+        for (int frame = 0; frame < frames; ++frame) {
+            environment.beginFrame();
+            for (MultiDesignFilter* node : {&l, &r}) {
+                const auto* block = wave::pullBlock(*node, 128);
+                out.insert(out.end(), block->data, block->data + 128);
+            }
+            environment.advance(128, false);
+        }
+        return out;
+    }
+};
+
+TEST(MultiDesignFilter, CleanAsLanesOfTheSharedUnitFiltersLikePrivateBiquads) {
+    CleanPair lanes(true), alone(false);
+    EXPECT_EQ(lanes.l.currentUnit(), &lanes.shared.clean());
+    EXPECT_EQ(lanes.shared.clean().nodes, (std::vector<GenericFilter*>{&lanes.l, &lanes.r}));
+    const std::vector<float> a = lanes.run(16), b = alone.run(16);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-6f * std::max(1.0f, std::fabs(b[i]))) << i;
+    EXPECT_GT(filtertest::rms(a), 0.05);
+}
+
+// A switch keeps playing the old configuration (on a spare unit with a copy of the node's state) while the
+// new one settles unheard, then hands over to the new one, which plays as if it had been selected all along.
+TEST(MultiDesignFilter, SwitchesHoldTheOldConfigurationThenFadeToTheNewOne) {
+    struct Switch {
+        const char* name;
+        int from;
+        std::function<void(MultiDesignFilter&)> change;
+    };
+    const Switch switches[] = {
+        {"characteristic", 0, [](MultiDesignFilter& f) { f.characteristic.assign(1); }},
+        {"to Clean", 0, [](MultiDesignFilter& f) { f.characteristic.assign(10); }},
+        {"from Clean", 10, [](MultiDesignFilter& f) { f.characteristic.assign(4); }},
+        {"slope", 0, [](MultiDesignFilter& f) { f.slope.assign(Slope::Db12); }},
+        {"response", 10, [](MultiDesignFilter& f) { f.response.assign(Response::HighPass); }},
+    };
+    // Frames hold the left channel's 128 samples, then the right channel's.
+    const auto sample = [](const std::vector<float>& v, int channel, int i) {
+        return v[static_cast<std::size_t>(i / 128 * 256 + channel * 128 + i % 128)];
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        CleanPair switched(true, s.from), kept(true, s.from), selected(true, s.from);
+        for (MultiDesignFilter* node : {&selected.l, &selected.r})
+            s.change(*node);
+        for (CleanPair* pair : {&switched, &kept, &selected})
+            pair->run(8);
+        for (MultiDesignFilter* node : {&switched.l, &switched.r})
+            s.change(*node);
+        EXPECT_TRUE(switched.l.switching());
+        const std::vector<float> a = switched.run(16), old = kept.run(16), fresh = selected.run(16);
+        EXPECT_FALSE(switched.l.switching()) << "done after 20 ms";
+        float change = 0.0f;
+        for (int channel = 0; channel < 2; ++channel) {
+            for (int i = 0; i < 240; ++i) // the 5 ms hold
+                ASSERT_NEAR(sample(a, channel, i), sample(old, channel, i), 1e-5f) << channel << " at " << i;
+            for (int i = 240; i < 2048; ++i)
+                change = std::max(change, std::fabs(sample(old, channel, i) - sample(fresh, channel, i)));
+            for (int i = 1536; i < 2048; ++i)
+                ASSERT_NEAR(sample(a, channel, i), sample(fresh, channel, i), 1e-3f)
+                    << channel << " at " << i;
+        }
+        EXPECT_GT(change, 0.01f) << "the switch changes the sound";
+    }
+}
+
 } // namespace
