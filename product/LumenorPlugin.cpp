@@ -9,7 +9,9 @@
 #include "persistence/SettingsSet.h"
 #include "persistence/SharedSettings.h"
 #include "platform/Files.h"
+#include "platform/Module.h"
 #include "platform/StandardFolders.h"
+#include "product/HelpFile.h"
 #include "product/LumenorPresetLoading.h"
 #include "product/LumenorShared.h"
 
@@ -37,6 +39,16 @@ LumenorPlugin::~LumenorPlugin() {
 
 ControllerMapping* LumenorPlugin::controllerMap() {
     return &shared_->midiMap().map();
+}
+
+std::string LumenorPlugin::helpFilePath() const {
+    return resolveHelpFile(shared_->settings().helpFileName(),
+                           installedManualCandidates(libraryFilePath(), productDataFolder()));
+}
+
+ShellResult LumenorPlugin::openHelpTopics() const {
+    const std::string path = helpFilePath();
+    return path.empty() ? ShellResult{} : openDocument(path);
 }
 
 void LumenorPlugin::controllerMapChanged(void*) {

@@ -6,6 +6,7 @@
 #include "parameters/PresetParameterCollection.h"
 #include "persistence/ErrorResult.h"
 #include "persistence/PresetManager.h"
+#include "platform/Shell.h"
 #include "product/FilterLinkGroups.h"
 #include "product/LumenorIdentity.h"
 #include "product/LumenorModulation.h"
@@ -83,6 +84,11 @@ public:
     // link groups. The groups change on the main thread only; a switch the host automates on the audio
     // thread is handed over as an event.
     void linkChanged(int id) override;
+    // "Help Topics": the installer's "HelpFileName", else the manual installed with the plug-in; when neither
+    // exists, the installer's value as it is (opening it reports the missing file), or empty without one.
+    std::string helpFilePath() const;
+    // Opens that file with the user's program for it, without waiting; nothing happens when there is none.
+    ShellResult openHelpTopics() const;
     // The process-wide MIDI controller map; its changes reach this instance's processor.
     ControllerMapping* controllerMap() override;
 

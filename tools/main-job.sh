@@ -16,6 +16,11 @@ cmake --build "$build" -j "$(nproc)"
 mkdir -p "$HOME/.clap"
 install -m 755 "$build/Lumenor.clap" "$HOME/.clap/Lumenor.clap"
 echo "Installed $HOME/.clap/Lumenor.clap"
+# The manual "Help Topics" opens goes into the user's data folder (the prefix is ~/.local); its path becomes
+# the machine-wide "HelpFileName" where the machine's settings folder may be written.
+if [ -f "$build/Lumenor Manual.html" ]; then
+    cmake --install "$build" --component manual
+fi
 
 out=${LUMENOR_RENDER_OUTPUT:-$build/demo.wav}
 preset=${LUMENOR_DEMO_PRESET:-_Best of/Liquid Sweep.qvp}
