@@ -2,6 +2,7 @@
 
 #include "gui/Panels.h"
 #include "gui/RootControl.h"
+#include "platform/Shell.h"
 
 void FrameworkServices::chooseFile(const FileRequest& request, std::function<void(const std::string&)> done) {
     (void)request;
@@ -28,5 +29,7 @@ void FrameworkServices::writeClipboard(const std::string& text) {
 }
 
 void FrameworkServices::open(const std::string& document) {
-    (void)document;
+    const bool address = document.rfind("http://", 0) == 0 || document.rfind("https://", 0) == 0;
+    const ShellResult result = address ? openWebPage(document) : openDocument(document);
+    if (!result.succeeded()) tell("Help", result.message);
 }

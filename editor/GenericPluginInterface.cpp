@@ -418,6 +418,7 @@ void GenericPluginInterface::copyCompare() {
 }
 
 void GenericPluginInterface::helpTopics() {
-    const std::string& path = plugin_.shared().settings().helpFileName();
+    // The machine's "HelpFileName", else the manual installed with the plug-in; nothing when there is none.
+    const std::string path = plugin_.helpFilePath();
     if (!path.empty()) services().open(path);
 }
