@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,9 @@ PluginRun::PluginRun(const Settings& settings, uint32_t blockSize, bool silent)
 PluginRun::PluginRun(const Settings& settings, uint32_t blockSize, Input input)
     : blockSize_(blockSize), kind_(input) {
     std::string error;
-    module_ = claphost::PluginModule::load(LUMENOR_CLAP_PATH, error);
+    // LUMENOR_CLAP names another build of the plug-in to measure (an earlier one, for a comparison).
+    const char* path = std::getenv("LUMENOR_CLAP");
+    module_ = claphost::PluginModule::load(path != nullptr && *path != 0 ? path : LUMENOR_CLAP_PATH, error);
     if (!module_) throw std::runtime_error(error);
     instance_ = claphost::PluginInstance::create(*module_, host_, module_->descriptor(0)->id, error);
     if (!instance_ || !instance_->init()) throw std::runtime_error("the plug-in failed to start: " + error);

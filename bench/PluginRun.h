@@ -1,6 +1,7 @@
 // The whole plug-in as a host runs it, for the benchmarks: loaded through the CLAP ABI from the built
 // Lumenor.clap, 48 kHz stereo, a playing transport, parameters set by name and value text, and music-like
-// noise (a different stretch every block) as input.
+// noise (a different stretch every block) as input. The environment variable LUMENOR_CLAP loads another
+// build instead.
 #pragma once
 
 #include "tools/claphost/Host.h"

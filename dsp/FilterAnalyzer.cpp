@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 FilterAnalyzer::FilterAnalyzer(wave::Environment& owner, wave::Producer* source)
     : wave::Filter(owner, source), timeConstant(this, 0.0f), threshold(this, 0.0f) {}
@@ -13,6 +14,25 @@ void FilterAnalyzer::propertyChanged(const AbstractProperty* property, std::intp
         inverseThreshold_ = t > 0.0f && std::isfinite(t) ? 1.0f / t : 0.0f;
     }
 }
+
+namespace {
+
+// Runs the level over finite samples, as the gate law does; false (level undefined) when a sample is not
+// finite or the level falls below `open` somewhere, so the caller takes the general way.
+bool openThroughout(const float* x, int count, float coefficient, float open, float& level) {
+    float lowest = std::numeric_limits<float>::infinity();
+    float l = level;
+    for (int i = 0; i < count; ++i) {
+        // x − x is 0 for finite samples and NaN otherwise: the check costs two instructions.
+        if (!(x[i] - x[i] == 0.0f)) return false;
+        l += coefficient * (x[i] - l);
+        lowest = std::min(lowest, l);
+    }
+    level = l;
+    return lowest >= open;
+}
+
+} // namespace
 
 void FilterAnalyzer::process(const wave::BasicBlock<float>* in, wave::BasicBlock<float>* out, int count,
                              int) {
@@ -27,12 +47,25 @@ void FilterAnalyzer::process(const wave::BasicBlock<float>* in, wave::BasicBlock
     const bool constant = in->isConstant();
     float level = level_;
     float* gate = out->data;
+    if (!constant && openThroughout(x, count, coefficient, open, level)) {
+        // The common case while there is input: the gate stays open, only the level moves.
+        level_ = level;
+        std::fill(gate, gate + count, 1.0f);
+        out->flags = wave::BasicBlock<float>::Constant;
+        return;
+    }
+    level = level_;
+    bool steady = true;
     for (int i = 0; i < count; ++i) {
         const float sample = x[constant ? 0 : i];
         // A non-finite level would hold the gate wherever it landed; treat it as loud.
         level += coefficient * ((std::isfinite(sample) ? sample : 1.0f) - level);
-        gate[i] = level >= open ? 1.0f : level * inverseThreshold_;
+        const float g = level >= open ? 1.0f : level * inverseThreshold_;
+        gate[i] = g;
+        steady = steady && g == gate[0];
     }
     level_ = level;
-    out->flags = 0;
+    // A gate that holds one value over the block (open, as it is while there is input) is marked constant,
+    // so the filters keep one set of coefficients for the block.
+    out->flags = steady ? wave::BasicBlock<float>::Constant : 0;
 }
