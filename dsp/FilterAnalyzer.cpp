@@ -1,6 +1,8 @@
 // FilterAnalyzer: one-pole smoothing of the input level and the gate law.
 #include "dsp/FilterAnalyzer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,12 +21,24 @@ namespace {
 
 // Runs the level over finite samples, as the gate law does; false (level undefined) when a sample is not
 // finite or the level falls below `open` somewhere, so the caller takes the general way.
+bool allFinite(const float* x, int count) {
+    // x − x is 0 for finite samples and NaN otherwise.
+    const __m128 zero = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), zero)) != 0xF) return false;
+    }
+    for (; i < count; ++i)
+        if (!(x[i] - x[i] == 0.0f)) return false;
+    return true;
+}
+
 bool openThroughout(const float* x, int count, float coefficient, float open, float& level) {
+    if (!allFinite(x, count)) return false;
     float lowest = std::numeric_limits<float>::infinity();
     float l = level;
     for (int i = 0; i < count; ++i) {
-        // x − x is 0 for finite samples and NaN otherwise: the check costs two instructions.
-        if (!(x[i] - x[i] == 0.0f)) return false;
         l += coefficient * (x[i] - l);
         lowest = std::min(lowest, l);
     }

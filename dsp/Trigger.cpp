@@ -56,6 +56,12 @@ int firstAbove(const float* x, int from, int count, float on) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 limit = _mm_set1_ps(on);
     int i = from;
+    // Sixteen samples per test while nothing is near the threshold, four once something is.
+    for (; i + 16 <= count; i += 16) {
+        auto above = [&](int at) { return _mm_cmpgt_ps(_mm_and_ps(_mm_loadu_ps(x + at), magnitude), limit); };
+        const __m128 any = _mm_or_ps(_mm_or_ps(above(i), above(i + 4)), _mm_or_ps(above(i + 8), above(i + 12)));
+        if (_mm_movemask_ps(any) != 0) break;
+    }
     for (; i + 4 <= count; i += 4) {
         const int above = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), limit));
         if (above != 0) return i + std::countr_zero(static_cast<unsigned>(above));

@@ -4,6 +4,8 @@
 
 #include "modulation/GlideSineFunction.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,11 +43,12 @@ float clampSigned(float x, float limit) {
 
 bool holdsOneValue(const float* values, int count) {
     const float first = values[0];
+    const __m128 reference = _mm_set1_ps(first);
     int i = 1;
-    for (; i + 4 <= count; i += 4) {
-        const bool same = (values[i] == first) & (values[i + 1] == first) & (values[i + 2] == first) &
-                          (values[i + 3] == first);
-        if (!same) return false;
+    for (; i + 8 <= count; i += 8) {
+        const __m128 same = _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(values + i), reference),
+                                       _mm_cmpeq_ps(_mm_loadu_ps(values + i + 4), reference));
+        if (_mm_movemask_ps(same) != 0xF) return false;
     }
     for (; i < count; ++i)
         if (values[i] != first) return false;
@@ -303,8 +306,21 @@ int XLFO::holdStep(float* out, int i, int count, Segment& segment, double increm
         const double ahead = (limit - phase) / increment - 2.0;
         if (ahead >= 1.0) {
             const int sure = static_cast<int>(std::min(ahead, static_cast<double>(count - 1 - i)));
-            for (int k = 0; k < sure; ++k) {
-                out[++i] = value;
+            std::fill(out + i + 1, out + i + 1 + sure, value);
+            i += sure;
+            // The same sums, in the same order, as sample by sample.
+            int k = 0;
+            for (; k + 4 <= sure; k += 4) {
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+            }
+            for (; k < sure; ++k) {
                 phase += increment;
                 accumulator += increment;
             }
