@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ constexpr double kRate = 48000.0;
 struct Case {
     const scenarios::Scenario* scenario;
     uint32_t block;
+
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.scenario->key << " at block " << c.block; }
 };
 
 std::vector<Case> cases() {
