@@ -1,18 +1,26 @@
 #include "PluginRun.h"
 
+#include "Scenarios.h"
+
 #include "tools/claphost/InputEventList.h"
 #include "tools/claphost/OutputEventList.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 PluginRun::PluginRun(const Settings& settings, uint32_t blockSize, bool silent)
-    : blockSize_(blockSize), silent_(silent) {
+    : PluginRun(settings, blockSize, silent ? Input::FlaggedSilence : Input::Music) {}
+
+PluginRun::PluginRun(const Settings& settings, uint32_t blockSize, Input input)
+    : blockSize_(blockSize), kind_(input) {
     std::string error;
-    module_ = claphost::PluginModule::load(LUMENOR_CLAP_PATH, error);
+    // LUMENOR_CLAP names another build of the plug-in to measure (an earlier one, for a comparison).
+    const char* path = std::getenv("LUMENOR_CLAP");
+    module_ = claphost::PluginModule::load(path != nullptr && *path != 0 ? path : LUMENOR_CLAP_PATH, error);
     if (!module_) throw std::runtime_error(error);
     instance_ = claphost::PluginInstance::create(*module_, host_, module_->descriptor(0)->id, error);
     if (!instance_ || !instance_->init()) throw std::runtime_error("the plug-in failed to start: " + error);
@@ -21,7 +29,12 @@ PluginRun::PluginRun(const Settings& settings, uint32_t blockSize, bool silent)
         throw std::runtime_error("the plug-in failed to activate");
     for (int c = 0; c < 2; ++c) {
         music_[c].resize(blockSize_ * musicBlocks);
+        scenarios::Input signal(c);
         for (float& v : music_[c]) {
+            if (kind_ == Input::NoiseSaw) {
+                v = signal.next();
+                continue;
+            }
             noise_ = noise_ * 1664525u + 1013904223u;
             v = 0.3f * (static_cast<float>(noise_ >> 8) / 8388608.0f - 1.0f);
         }
@@ -71,13 +84,14 @@ void PluginRun::loadState(const std::vector<uint8_t>& state) {
 }
 
 void PluginRun::block() {
-    if (!silent_) {
+    const bool silent = kind_ == Input::FlaggedSilence || kind_ == Input::UnflaggedSilence;
+    if (!silent) {
         for (int c = 0; c < 2; ++c)
             inputPointers_[c] = music_[c].data() + blockSize_ * next_;
         next_ = (next_ + 1) % musicBlocks;
     }
-    // Hosts flag silent buffers as constant.
-    const uint64_t silence = silent_ ? 0x3 : 0;
+    // Hosts flag silent buffers as constant (most of them).
+    const uint64_t silence = kind_ == Input::FlaggedSilence ? 0x3 : 0;
     const claphost::PluginInstance::AudioBus inputs[2] = {{inputPointers_, silence}, {sidePointers_, 0x3}};
     const claphost::PluginInstance::AudioBus outputs[1] = {{outputPointers_}};
     claphost::PluginInstance::ProcessRequest request;

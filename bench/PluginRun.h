@@ -1,6 +1,7 @@
 // The whole plug-in as a host runs it, for the benchmarks: loaded through the CLAP ABI from the built
 // Lumenor.clap, 48 kHz stereo, a playing transport, parameters set by name and value text, and music-like
-// noise (a different stretch every block) as input.
+// noise (a different stretch every block) as input. The environment variable LUMENOR_CLAP loads another
+// build instead.
 #pragma once
 
 #include "tools/claphost/Host.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,8 +20,16 @@ public:
 
     static constexpr double rate = 48000.0;
 
+    enum class Input {
+        Music,           // noise, a different stretch every block
+        NoiseSaw,        // the scenarios' noise plus saw (Scenarios.h), continuous over the run
+        FlaggedSilence,  // zeros the host marks as constant
+        UnflaggedSilence // zeros without the constant mark
+    };
+
     // Throws std::runtime_error when the plug-in cannot be loaded, started or set.
     PluginRun(const Settings& settings, uint32_t blockSize, bool silent = false);
+    PluginRun(const Settings& settings, uint32_t blockSize, Input input);
     ~PluginRun();
 
     // One process call of blockSize frames.
@@ -30,6 +40,7 @@ public:
     void loadState(const std::vector<uint8_t>& state);
 
     uint32_t blockSize() const { return blockSize_; }
+    const float* output(int channel) const { return output_[channel].data(); }
     claphost::PluginInstance& instance() { return *instance_; }
 
 private:
@@ -46,6 +57,6 @@ private:
     float* sidePointers_[2];
     float* outputPointers_[2];
     clap_event_transport_t transport_;
-    bool silent_ = false;
+    Input kind_ = Input::Music;
     unsigned noise_ = 1;
 };

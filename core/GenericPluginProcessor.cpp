@@ -199,6 +199,12 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     }
 
     environment_->advance(frames, skip);
+    // A skipped graph passes silence through: the output is silent, written without reading the input.
+    if (skip) {
+        for (int c = 0; c < outputCount; ++c)
+            std::fill_n(outputs[c] + start, frames, 0.0f);
+        return;
+    }
     for (int c = 0; c < outputCount; ++c)
         copyClean(bypass_.outputs[c], outputs[c] + start, frames);
 }
@@ -237,6 +243,8 @@ void GenericPluginProcessor::reset() {
 }
 
 void GenericPluginProcessor::applyParameterChanges() {
+    // Most calls bring nothing: one load answers that, where a pop takes the full protocol.
+    if (parameterChanges_.empty()) return;
     ParameterChange change{};
     if (!parameterChanges_.pop(change)) return;
     // One batch: the graph reacts once to everything a preset or a state brings. A jump or a reset applies

@@ -53,9 +53,10 @@ public:
         float gatedPeakAt(int i) const {
             return multiplier != nullptr ? peakAt(i) * multiplier[multiplierConstant ? 0 : i] : peakAt(i);
         }
-        // Constant frequency, peak and drive and no gate: one set of coefficients serves the whole block.
+        // Constant frequency, peak, drive and gate (an open, steady gate is constant): one set of
+        // coefficients serves the whole block.
         bool allConstant() const {
-            return frequencyConstant && peakConstant && driveConstant && multiplier == nullptr;
+            return frequencyConstant && peakConstant && driveConstant && (multiplier == nullptr || multiplierConstant);
         }
     };
 

@@ -131,11 +131,28 @@ void Mixer::produceGeneral(wave::BasicBlock<float>* block, int count) {
         const int gs = gb->isConstant() ? 0 : 1;
         const int xs = xb->isConstant() ? 0 : 1;
         if (first) {
-            for (int i = 0; i < count; ++i) {
-                const float x = s[i * xs] * g[i * gs];
-                y[i] = magnitudeFirst ? std::fabs(x) : x;
+            if (xs == 1 && gs == 0) {
+                const float k = g[0];
+                if (magnitudeFirst)
+                    for (int i = 0; i < count; ++i)
+                        y[i] = std::fabs(s[i] * k);
+                else
+                    for (int i = 0; i < count; ++i)
+                        y[i] = s[i] * k;
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const float x = s[i * xs] * g[i * gs];
+                    y[i] = magnitudeFirst ? std::fabs(x) : x;
+                }
             }
             first = false;
+            continue;
+        }
+        // The level mixers feeding detectors take the largest magnitude over plain signals: their own loop.
+        if (op == Operation::MaxMagnitude && xs == 1 && gs == 0) {
+            const float k = g[0];
+            for (int i = 0; i < count; ++i)
+                y[i] = std::max(std::fabs(s[i] * k), y[i]);
             continue;
         }
         for (int i = 0; i < count; ++i) {

@@ -12,20 +12,37 @@ Router::Router(wave::Environment& owner, int inputs)
     }
 }
 
+void Router::unsettle() {
+    if (!settled_) return;
+    settled_ = false;
+    for (Input& input : inputs_)
+        input.gain->settledUntil(settledUntil_);
+}
+
+void Router::settle(int count) {
+    settled_ = std::all_of(inputs_.begin(), inputs_.end(), [](const Input& input) {
+        return !input.gain->isRamping() && input.gain->connection() == nullptr;
+    });
+    settledUntil_ = environment->currentTime + count;
+}
+
 void Router::connect(int index, wave::Producer* source) {
     if (index < 0 || index >= inputCount()) return;
+    unsettle();
     inputs_[static_cast<std::size_t>(index)].source = source;
     passThrough_ = nullptr;
 }
 
 void Router::setGain(int index, float value, float glideMs) {
     if (index < 0 || index >= inputCount()) return;
+    unsettle();
     inputs_[static_cast<std::size_t>(index)].gain->setValue(value, glideMs);
     passThrough_ = nullptr;
 }
 
 void Router::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
     if (property != &selectedInput) return;
+    unsettle();
     const int selected = selectedInput.value();
     for (int k = 0; k < inputCount(); ++k)
         inputs_[static_cast<std::size_t>(k)].gain->setValue(k == selected ? 1.0f : 0.0f, glideTime.value());
@@ -34,8 +51,14 @@ void Router::propertyChanged(const AbstractProperty* property, std::intptr_t, st
 
 void Router::produce(wave::BasicBlock<float>* block, int count, int) {
     count = std::min(count, block->count);
-    // The gains render even while a source is forwarded: they must stay running, or the next switch would
-    // jump instead of gliding.
+    if (settled_) {
+        // Nothing moves: the gains are left alone (unsettle accounts for them) and the source is forwarded.
+        settledUntil_ = environment->currentTime + count;
+        currentBlock = passThrough_ != nullptr ? wave::pullBlock(*passThrough_, count) : &environment->zeroBlock;
+        return;
+    }
+    // The gains render while anything may move: they must stay running, or the next switch would jump
+    // instead of gliding.
     auto audible = [](const wave::BasicBlock<float>* g) { return !(g->isConstant() && g->data[0] == 0.0f); };
     int used = 0;
     const Input* first = nullptr;
@@ -50,12 +73,14 @@ void Router::produce(wave::BasicBlock<float>* block, int count, int) {
     }
     if (used == 0) {
         currentBlock = &environment->zeroBlock;
+        settle(count);
         return;
     }
     const wave::BasicBlock<float>* firstGain = first->gain->pull(count);
     if (used == 1 && firstGain->isConstant() && firstGain->data[0] == 1.0f) {
         currentBlock = wave::pullBlock(*first->source, count);
         passThrough_ = first->source;
+        settle(count);
         return;
     }
     float* y = block->data;

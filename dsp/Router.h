@@ -6,6 +6,7 @@
 #include "modulation/FloatParameter.h"
 #include "wave/Source.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
     void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
 
 private:
+    // Before a gain changes: gains left unrendered while settled count as rendered until then.
+    void unsettle();
+    // After a produce that forwarded a source or silence: settled when no gain moves or is driven.
+    void settle(int count);
+
     std::vector<Input> inputs_;
     wave::Producer* passThrough_ = nullptr;
+    // Settled in the pass-through, the gains hold still and are not rendered; the time they would have been
+    // rendered up to.
+    bool settled_ = false;
+    std::int64_t settledUntil_ = 0;
 };

@@ -1,7 +1,10 @@
 // Trigger: hold time in samples, the threshold domains and the per-sample on/off detection.
 #include "dsp/Trigger.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -46,6 +49,75 @@ void Trigger::reset() {
     belowCount_ = 0;
 }
 
+namespace {
+
+// First index in [from, count) whose magnitude is above `on`, or count. NaN is never above.
+int firstAbove(const float* x, int from, int count, float on) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 limit = _mm_set1_ps(on);
+    int i = from;
+    // Sixteen samples per test while nothing is near the threshold, four once something is.
+    for (; i + 16 <= count; i += 16) {
+        auto above = [&](int at) { return _mm_cmpgt_ps(_mm_and_ps(_mm_loadu_ps(x + at), magnitude), limit); };
+        const __m128 any = _mm_or_ps(_mm_or_ps(above(i), above(i + 4)), _mm_or_ps(above(i + 8), above(i + 12)));
+        if (_mm_movemask_ps(any) != 0) break;
+    }
+    for (; i + 4 <= count; i += 4) {
+        const int above = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), limit));
+        if (above != 0) return i + std::countr_zero(static_cast<unsigned>(above));
+    }
+    for (; i < count; ++i)
+        if (std::fabs(x[i]) > on) return i;
+    return count;
+}
+
+// First index in [from, count) whose magnitude is not at or above `off` (NaN included), or count.
+int firstBelow(const float* x, int from, int count, float off) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 limit = _mm_set1_ps(off);
+    int i = from;
+    for (; i + 4 <= count; i += 4) {
+        const int atOrAbove = _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), limit));
+        if (atOrAbove != 0xF) return i + std::countr_zero(static_cast<unsigned>(~atOrAbove & 0xF));
+    }
+    for (; i < count; ++i)
+        if (!(std::fabs(x[i]) >= off)) return i;
+    return count;
+}
+
+} // namespace
+
+// The per-sample rule of evaluate for a varying level against a steady threshold, jumping from one change of
+// state to the next: most blocks hold no event at all.
+void Trigger::scan(const float* level, int count, float on, float off, int hold) {
+    int i = 0;
+    while (i < count) {
+        if (!triggered_) {
+            i = firstAbove(level, i, count, on);
+            if (i == count) return;
+            triggered_ = true;
+            belowCount_ = 0;
+            events_.push_back({EventType::On, i});
+            ++i;
+            continue;
+        }
+        const int below = firstBelow(level, i, count, off);
+        if (below > i) belowCount_ = 0;
+        i = below;
+        // A stretch below the release level: counted sample by sample up to the hold.
+        while (i < count && !(std::fabs(level[i]) >= off)) {
+            if (++belowCount_ > hold) {
+                triggered_ = false;
+                belowCount_ = 0;
+                events_.push_back({EventType::Off, i});
+                break;
+            }
+            ++i;
+        }
+        if (!triggered_) ++i;
+    }
+}
+
 void Trigger::evaluate(int count) {
     const int frame = environment->frameCounter;
     if (evaluatedFrame_ == frame) return;
@@ -64,6 +136,10 @@ void Trigger::evaluate(int count) {
     const int step = in->isConstant() ? 0 : 1;
     const int hold = holdSamples();
 
+    if (constantThreshold && step == 1) {
+        scan(level, count, fixedThreshold + tolerance, 0.5f * fixedThreshold + tolerance, hold);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         // The level is a magnitude; taking it here also lets a raw signal drive the trigger.
         const float x = std::fabs(level[i * step]);

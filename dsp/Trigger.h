@@ -50,6 +50,8 @@ public:
     void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
 
 private:
+    void scan(const float* level, int count, float on, float off, int hold);
+
     std::vector<Event> events_;
     bool triggered_ = false;
     int belowCount_ = 0;

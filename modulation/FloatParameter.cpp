@@ -72,7 +72,7 @@ void FloatParameter::setValue(float value, float timeMs) {
     filledCount_ = 0;
 }
 
-const wave::BasicBlock<float>* FloatParameter::render(int count) {
+const wave::BasicBlock<float>* FloatParameter::renderMoving(int count) {
     const wave::Environment& env = *environment;
     count = std::clamp(count, 0, block.count);
     if (lastFrame_ == env.frameCounter && count <= lastCount_) return &block;

@@ -50,8 +50,26 @@ public:
     bool isRamping() const { return rampPosition_ < rampLength_; }
     bool isRunning() const;
 
-    // The smoothed block for the current frame, rendered at most once per frame.
-    const wave::BasicBlock<float>* render(int count);
+    // The smoothed block for the current frame, rendered at most once per frame. A settled value whose
+    // block already holds it costs a few stores: most control values sit still most of the time.
+    const wave::BasicBlock<float>* render(int count) {
+        if (rampLength_ == 0 && static_cast<unsigned>(count - 1) < static_cast<unsigned>(filledCount_)) {
+            const int frame = environment->frameCounter;
+            if (lastFrame_ != frame || count > lastCount_) {
+                renderedUntil_ = environment->currentTime + count;
+                lastFrame_ = frame;
+                lastCount_ = count;
+            }
+            return &block;
+        }
+        return renderMoving(count);
+    }
+
+    // For an owner that stopped rendering a settled value it did not change: the value counts as rendered
+    // up to `time`, so a change glides (or jumps) exactly as if it had been rendered every frame.
+    void settledUntil(std::int64_t time) {
+        if (!isRamping()) renderedUntil_ = time;
+    }
 
     // A connected producer replaces the smoothed value as the input's signal (modulated targets).
     void connect(wave::Producer* producer) { source_ = producer; }
@@ -76,6 +94,7 @@ private:
     int lastCount_ = 0;
     wave::Producer* source_ = nullptr;
 
+    const wave::BasicBlock<float>* renderMoving(int count);
     float clampToRange(float value) const;
     void finishRamp();
 };

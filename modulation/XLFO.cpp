@@ -4,6 +4,8 @@
 
 #include "modulation/GlideSineFunction.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +39,20 @@ float clampPhaseOffset(float offset, float previous) {
 float clampSigned(float x, float limit) {
     if (std::isnan(x)) return 0.0f;
     return std::clamp(x, -limit, limit);
+}
+
+bool holdsOneValue(const float* values, int count) {
+    const float first = values[0];
+    const __m128 reference = _mm_set1_ps(first);
+    int i = 1;
+    for (; i + 8 <= count; i += 8) {
+        const __m128 same = _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(values + i), reference),
+                                       _mm_cmpeq_ps(_mm_loadu_ps(values + i + 4), reference));
+        if (_mm_movemask_ps(same) != 0xF) return false;
+    }
+    for (; i < count; ++i)
+        if (values[i] != first) return false;
+    return true;
 }
 
 float snapped(float v) {
@@ -228,6 +244,7 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
     if (currentStep_ >= n) currentStep_ = 0;
     Step* step = &steps[static_cast<std::size_t>(currentStep_)];
     Segment segment;
+    const bool steady = in.frequencyStride == 0 && in.phaseOffsetStride == 0 && in.glideStride == 0;
     for (int i = 0; i < count; ++i) {
         const float offset = clampPhaseOffset(in.phaseOffset[i * in.phaseOffsetStride], lastPhaseOffset_);
         if (offset != lastPhaseOffset_) {
@@ -262,8 +279,96 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
             segment.step = nullptr;
         }
         phase_ = next < 1.0 ? next : wrapUnit(next);
+
+        if (steady && segment.step == step && !step->straddlesBalance)
+            i = holdStep(out, i, count, segment, increment);
     }
     currentStep_ = step->index();
+}
+
+// With steady inputs, the samples after sample i that stay inside the segment's step and before its glide
+// hold the step's value: only the phase moves, by the same sums as sample by sample. Returns the index of the
+// last sample written.
+int XLFO::holdStep(float* out, int i, int count, Segment& segment, double increment) {
+    Step& step = *segment.step;
+    const double start = step.start;
+    const double end = step.end; // at most 1: the phase never wraps inside a step
+    const double inverseWidth = step.inverseWidth;
+    const double edge = segment.edge;
+    const bool glides = segment.glides;
+    const float value = segment.value;
+    double phase = phase_;
+    double accumulator = accumulator_;
+    // Samples that certainly stay before the step's end and its glide take no test at all: two samples
+    // short of the distance, far more than the rounding of the sums can move.
+    if (increment > 1e-9 && phase >= start && phase < end) {
+        const double limit = glides ? std::min(end, start + edge / inverseWidth) : end;
+        const double ahead = (limit - phase) / increment - 2.0;
+        if (ahead >= 1.0) {
+            const int sure = static_cast<int>(std::min(ahead, static_cast<double>(count - 1 - i)));
+            std::fill(out + i + 1, out + i + 1 + sure, value);
+            i += sure;
+            // The same sums, in the same order, as sample by sample.
+            int k = 0;
+            for (; k + 4 <= sure; k += 4) {
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+                phase += increment;
+                accumulator += increment;
+            }
+            for (; k < sure; ++k) {
+                phase += increment;
+                accumulator += increment;
+            }
+        }
+    }
+    bool left = false;
+    auto advance = [&] {
+        const double next = phase + increment;
+        accumulator += increment;
+        if (next >= end) {
+            if (step.random.value()) {
+                step.computed = false;
+                segment.step = nullptr;
+            }
+            phase = next < 1.0 ? next : wrapUnit(next);
+            left = true;
+            return;
+        }
+        phase = next;
+    };
+    while (!left && i + 1 < count && phase >= start && phase < end) {
+        if (glides && (phase - start) * inverseWidth > edge) break;
+        out[++i] = value;
+        advance();
+    }
+    // The glide into the next step, once its value is known: the curve of segmentOutput, sample by sample.
+    if (glides && segment.knowsNext) {
+        const double inverseGlide = segment.inverseGlide;
+        const float span = segment.next - value;
+        const GlideCurve curve = segment.curve;
+        while (!left && i + 1 < count && phase >= start && phase < end) {
+            const double x = (phase - start) * inverseWidth;
+            if (!(x > edge)) break;
+            const float t = std::clamp(static_cast<float>((x - edge) * inverseGlide), 0.0f, 1.0f);
+            float shape = t;
+            if (curve == GlideCurve::Sqr)
+                shape = t * t;
+            else if (curve == GlideCurve::Sqrt)
+                shape = std::sqrt(t);
+            else if (curve == GlideCurve::Sine)
+                shape = sine_->lookup(t);
+            out[++i] = value + shape * span;
+            advance();
+        }
+    }
+    phase_ = phase;
+    accumulator_ = accumulator;
+    return i;
 }
 
 void XLFO::skipAhead(double distance) {
@@ -348,9 +453,11 @@ void XLFO::produce(wave::BasicBlock<float>* block, int count, int mode) {
     int flags = static_cast<float>(activeStepCount()) * firstFrequency * 0.5f > 15.0f
                     ? wave::BasicBlock<float>::ChangesFast
                     : 0;
-    if (idle && gain->isConstant()) flags |= wave::BasicBlock<float>::Constant;
-    block->flags = flags;
     applyGain(out, count, *gain);
+    // A block that holds one value (a step without glide, most blocks of a slow sequence) is marked
+    // constant: whatever it modulates then stays constant for the block too.
+    if ((idle && gain->isConstant()) || holdsOneValue(out, count)) flags |= wave::BasicBlock<float>::Constant;
+    block->flags = flags;
 
     finishRun(environment->currentTime + count);
     if (restartPending_) {

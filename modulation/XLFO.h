@@ -134,6 +134,7 @@ private:
     void renderSamples(float* out, int count, const Inputs& in);
     void beginSegment(Segment& segment, Step& step, int stepCount, float frequency, float globalGlideSample);
     float segmentOutput(Segment& segment, int stepCount);
+    int holdStep(float* out, int i, int count, Segment& segment, double increment);
     float stepValue(Step& step, int stepCount);
     float drawRandom(float relativeTo);
     void skipAhead(double distance);

@@ -144,6 +144,9 @@ TEST(Router, SwitchingGlidesThenForwardsWithoutCopying) {
     router.connect(1, &b);
     EXPECT_EQ(g.frame(router), a.currentBlock) << "input 0 starts selected";
     EXPECT_EQ(router.passThrough(), &a);
+    // Settled for a while (its gains are not rendered then): a switch must still glide, not jump.
+    for (int frame = 0; frame < 50; ++frame)
+        ASSERT_EQ(g.frame(router), a.currentBlock);
     router.selectedInput.assign(1);
     std::vector<float> out;
     for (int frame = 0; frame < 20; ++frame) {
@@ -158,7 +161,7 @@ TEST(Router, SwitchingGlidesThenForwardsWithoutCopying) {
     EXPECT_EQ(out[1000], -1.0f);
     EXPECT_EQ(g.frame(router), b.currentBlock);
     EXPECT_EQ(router.passThrough(), &b);
-    EXPECT_EQ(a.produced, 11) << "the deselected input is no longer computed";
+    EXPECT_EQ(a.produced, 61) << "the deselected input is no longer computed";
 }
 
 TEST(MidSideConverter, ConversionsAreInversesAndNoneForwards) {
