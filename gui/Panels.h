@@ -1,8 +1,9 @@
 // The remaining framework controls: a value display (a parameter's value as text, typed into on double
-// click), the modal message box (text and OK, or OK and Cancel; Enter and Escape answer it), and a scroll
-// strip (a row or column of content wider than its window, moved with the wheel or by dragging its bar).
+// click) and a scroll strip (a row or column of content wider than its window, moved with the wheel or by
+// dragging its bar). The message box has a header of its own and is included here for older users.
 #pragma once
 
+#include "gui/MessageBox.h"
 #include "gui/ValueControl.h"
 
 #include <functional>
@@ -21,34 +22,6 @@ public:
 
 private:
     HAlign align_;
-};
-
-class MessageBox : public Control {
-public:
-    enum class Buttons { Ok, OkCancel };
-    // Shows the box over the editor; `onOk` runs when OK is chosen.
-    static MessageBox& show(RootControl& root, std::string title, std::string text, Buttons buttons,
-                            std::function<void()> onOk = {});
-
-    const std::string& title() const { return title_; }
-    const std::string& text() const { return text_; }
-    bool hitTest(Point) const override { return true; }
-    void layout() override;
-    void paint(Canvas& canvas) override;
-    bool onMouseDown(const MouseEvent& event) override;
-    bool onKey(const KeyEvent& event) override;
-    // OK (true) or Cancel (false), as the buttons and keys do.
-    void answer(bool ok);
-
-private:
-    MessageBox(std::string title, std::string text, Buttons buttons, std::function<void()> onOk);
-    Rect box() const;
-    std::vector<std::string> lines(float width) const;
-
-    std::string title_, text_;
-    Buttons buttons_;
-    std::function<void()> onOk_;
-    bool answered_ = false;
 };
 
 class ScrollStrip : public Control {

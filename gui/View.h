@@ -12,6 +12,7 @@
 #include "gui/Input.h"
 #include "gui/PixelBuffer.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,6 +92,8 @@ public:
     virtual Rect screenArea() const = 0;
     // Seconds between the clicks of a double click.
     virtual double doubleClickTime() const = 0;
+    // The window's handle for the desktop's own dialogs to belong to (an X11 window id, an HWND); 0 offscreen.
+    virtual std::uintptr_t nativeWindow() const { return 0; }
 };
 
 } // namespace gui

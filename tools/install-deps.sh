@@ -10,7 +10,7 @@ packages=(
     g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
     clang libclang-rt-dev
     libx11-dev libxext-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev fonts-inter xvfb xdotool xauth
-    python3-markdown
+    python3-markdown libdbus-1-dev dbus-daemon
 )
 
 missing=()

@@ -84,6 +84,7 @@ private:
     std::optional<std::string> readClipboard() override;
     Rect screenArea() const override;
     double doubleClickTime() const override;
+    std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window_.load()); }
 
     // PopupOwner
     HWND ownerWindow() const override { return window_; }

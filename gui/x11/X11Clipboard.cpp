@@ -1,8 +1,11 @@
-// Owning and serving the CLIPBOARD selection, and converting it when reading. Text we serve must fit one
-// request; reading also takes transfers in pieces (INCR), which large copies from other programs use.
+// Owning and serving the CLIPBOARD selection, and converting it when reading; large texts travel in pieces
+// (INCR) both ways. Many readers refuse or truncate a property of several megabytes even where the server
+// would take it in one request, so the pieces start well below the server's limit.
 #include "gui/x11/X11Clipboard.h"
 
 #include "gui/x11/X11Connection.h"
+
+#include <algorithm>
 
 namespace gui::x11 {
 
@@ -134,7 +137,37 @@ bool Clipboard::handle(const xcb_generic_event_t& event) {
         }
         return true;
     }
+    if (type == XCB_PROPERTY_NOTIFY && !transfers_.empty())
+        return continueTransfer(reinterpret_cast<const xcb_property_notify_event_t&>(event));
     return false;
+}
+
+bool Clipboard::continueTransfer(const xcb_property_notify_event_t& deleted) {
+    // A requestor that went quiet (or away) is forgotten after a while.
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(transfers_, [&](const Transfer& t) { return now - t.lastActivity > std::chrono::seconds(10); });
+    if (deleted.state != XCB_PROPERTY_DELETE) return false;
+    const auto found = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+        return t.requestor == deleted.window && t.property == deleted.atom;
+    });
+    if (found == transfers_.end()) return false;
+    xcb_connection_t* c = connection_.xcb();
+    Transfer& transfer = *found;
+    const std::size_t size = std::min(kPieceSize, transfer.data->size() - transfer.sent);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type, 8,
+                        std::uint32_t(size), transfer.data->data() + transfer.sent);
+    transfer.sent += size;
+    transfer.lastActivity = now;
+    if (size == 0) {
+        // The empty piece went out: the transfer is over.
+        if (transfer.requestor != window_) {
+            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(c, transfer.requestor, XCB_CW_EVENT_MASK, &none);
+        }
+        transfers_.erase(found);
+    }
+    xcb_flush(c);
+    return true;
 }
 
 void Clipboard::serve(const xcb_selection_request_event_t& request) {
@@ -151,12 +184,25 @@ void Clipboard::serve(const xcb_selection_request_event_t& request) {
                                 std::uint32_t(std::size(offered)), offered);
             served = true;
         } else if (request.target == atoms.utf8String || request.target == XCB_ATOM_STRING) {
-            const std::string data = request.target == atoms.utf8String ? text_ : utf8ToLatin1(text_);
-            if (data.size() <= limit) {
+            auto data = std::make_shared<const std::string>(request.target == atoms.utf8String ? text_
+                                                                                               : utf8ToLatin1(text_));
+            if (data->size() <= std::min(limit, kIncrementalAbove)) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
-                                    std::uint32_t(data.size()), data.data());
-                served = true;
+                                    std::uint32_t(data->size()), data->data());
+            } else {
+                // Announce the size, then hand out a piece whenever the requestor deleted the previous one.
+                const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                if (request.requestor != window_)
+                    xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &events);
+                std::erase_if(transfers_, [&](const Transfer& t) {
+                    return t.requestor == request.requestor && t.property == property;
+                });
+                transfers_.push_back({request.requestor, property, request.target, data, 0,
+                                      std::chrono::steady_clock::now()});
+                const std::uint32_t size = std::uint32_t(std::min<std::size_t>(data->size(), UINT32_MAX));
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms.incr, 32, 1, &size);
             }
+            served = true;
         }
     }
     xcb_selection_notify_event_t notify{};

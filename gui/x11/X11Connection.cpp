@@ -69,9 +69,11 @@ xcb_timestamp_t eventTime(const xcb_generic_event_t& event) {
     }
 }
 
+// What the clipboard answers while we wait for something else: requests for our text, and requestors
+// asking for the next piece of it.
 bool isSelectionTraffic(const xcb_generic_event_t& event) {
     const std::uint8_t type = eventType(event);
-    return type == XCB_SELECTION_REQUEST || type == XCB_SELECTION_CLEAR;
+    return type == XCB_SELECTION_REQUEST || type == XCB_SELECTION_CLEAR || type == XCB_PROPERTY_NOTIFY;
 }
 
 } // namespace

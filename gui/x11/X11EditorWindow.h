@@ -42,6 +42,7 @@ public:
     std::optional<std::string> readClipboard() override;
     Rect screenArea() const override;
     double doubleClickTime() const override;
+    std::uintptr_t nativeWindow() const override { return window_; }
 
     void handleEvent(const xcb_generic_event_t& event) override;
 

@@ -1,6 +1,6 @@
 // The framework's controls under synthetic input: a knob's drag, fine drag, reset, wheel and typed value
 // with the gestures they report; toggles, segmented switches and option menus; pop-up menus with
-// submenus, disabled entries and the keyboard; the text field and the message box.
+// submenus, disabled entries and the keyboard; the text field. (The message box has tests of its own.)
 #include "GuiTestSupport.h"
 
 #include "gui/Button.h"
@@ -225,19 +225,6 @@ TEST(TextEntry, EditsWithTheUsualKeysAndCommitsOnlyOnEnter) {
     TextEntry::open(root, {10.0f, 10.0f, 100.0f, 18.0f}, "x", [&](const std::string& t) { committed.push_back(t); });
     click(root, {250.0f, 80.0f});
     EXPECT_EQ(committed.size(), 1u) << "a click elsewhere cancels";
-    EXPECT_FALSE(root.hasModal());
-}
-
-TEST(MessageBox, EnterAnswersOkEscapeCancelsAndTheActionRunsAfterTheBoxCloses) {
-    RootControl root({400.0f, 300.0f});
-    int oks = 0;
-    MessageBox::show(root, "Save", "Are you sure?", MessageBox::Buttons::OkCancel, [&] { ++oks; });
-    key(root, Key::Escape);
-    EXPECT_FALSE(root.hasModal());
-    EXPECT_EQ(oks, 0);
-    MessageBox::show(root, "Save", "Are you sure?", MessageBox::Buttons::OkCancel, [&] { ++oks; });
-    type(root, "\r");
-    EXPECT_EQ(oks, 1);
     EXPECT_FALSE(root.hasModal());
 }
 

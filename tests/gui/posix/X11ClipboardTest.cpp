@@ -1,6 +1,6 @@
 // The clipboard through the CLIPBOARD selection: text written in one editor window is read in another
-// through the server, and text owned by another program arrives also when it only speaks Latin-1 or sends
-// it in pieces (INCR).
+// through the server, large texts in pieces (INCR) both ways; text owned by another program arrives also
+// when it only speaks Latin-1 or sends it in pieces; an owner that never answers costs a bounded wait.
 #include "tests/gui/posix/X11TestSupport.h"
 
 #include <xcb/xcb.h>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -126,6 +128,93 @@ private:
     std::thread thread_;
 };
 
+// Another program reading the clipboard on a connection and thread of its own, as ICCCM asks: it converts
+// to UTF8_STRING and, when the answer is INCR, deletes each piece to ask for the next.
+class ForeignReader {
+public:
+    ForeignReader() : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        clipboard_ = atom(c_, "CLIPBOARD");
+        utf8_ = atom(c_, "UTF8_STRING");
+        incr_ = atom(c_, "INCR");
+        property_ = atom(c_, "FOREIGN_READER");
+        xcb_convert_selection(c_, window_, clipboard_, utf8_, property_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        thread_ = std::thread([this] { read(); });
+    }
+    ~ForeignReader() {
+        thread_.join();
+        xcb_disconnect(c_);
+    }
+    bool done() const { return done_; }
+    // After done: the text, how many pieces it came in (0 without INCR).
+    const std::string& text() const { return text_; }
+    int pieces() const { return pieces_; }
+
+private:
+    xcb_generic_event_t* next() {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) return event;
+            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+            poll(&p, 1, 10);
+        }
+        return nullptr;
+    }
+    // Reads and deletes the property; answers its type.
+    xcb_atom_t take(std::string& data) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr);
+        if (!reply) return XCB_NONE;
+        const xcb_atom_t type = reply->type;
+        data.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    std::size_t(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        xcb_flush(c_);
+        return type;
+    }
+    void read() {
+        bool incremental = false;
+        while (xcb_generic_event_t* event = next()) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            const bool notified = type == XCB_SELECTION_NOTIFY;
+            const bool newPiece = incremental && type == XCB_PROPERTY_NOTIFY && changed->atom == property_ &&
+                                  changed->state == XCB_PROPERTY_NEW_VALUE;
+            const bool refused =
+                notified && reinterpret_cast<const xcb_selection_notify_event_t*>(event)->property == XCB_NONE;
+            std::free(event);
+            if (refused) break;
+            if (notified) {
+                std::string data;
+                incremental = take(data) == incr_;
+                if (!incremental) {
+                    text_ = data;
+                    break;
+                }
+            } else if (newPiece) {
+                std::string piece;
+                take(piece);
+                if (piece.empty()) break;
+                text_ += piece;
+                ++pieces_;
+            }
+        }
+        done_ = true;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t clipboard_ = 0, utf8_ = 0, incr_ = 0, property_ = 0;
+    std::string text_;
+    int pieces_ = 0;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 TEST_F(X11Clipboard, TextWrittenInOneWindowIsReadInAnother) {
     TestView firstView, secondView;
     auto first = open(firstView);
@@ -177,6 +266,49 @@ TEST_F(X11Clipboard, NothingWhenNobodyOwnsIt) {
     auto window = open(view);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->host().readClipboard(), std::nullopt);
+}
+
+TEST_F(X11Clipboard, OtherProgramsReadLargeTextsInPieces) {
+    TestView view;
+    auto window = open(view);
+    ASSERT_TRUE(window);
+    struct Case {
+        std::size_t size;
+        int pieces;
+    };
+    // At the threshold a text still goes whole; above it in pieces of 64 KiB.
+    const Case cases[] = {{1000, 0}, {256 * 1024, 0}, {256 * 1024 + 1, 5}, {700000, 11}};
+    for (const Case& c : cases) {
+        std::string text(c.size, ' ');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            text[i] = char('A' + (i * 7 + i / 1000) % 26);
+        window->host().writeClipboard(text);
+        ForeignReader reader;
+        ASSERT_TRUE(x11test::pumpUntil(*window, [&] { return reader.done(); }, 10.0)) << c.size;
+        EXPECT_EQ(reader.text().size(), text.size());
+        EXPECT_TRUE(reader.text() == text) << c.size;
+        EXPECT_EQ(reader.pieces(), c.pieces) << c.size;
+    }
+}
+
+TEST_F(X11Clipboard, AnOwnerThatNeverAnswersCostsOnlyTheTimeout) {
+    TestView view;
+    auto window = open(view);
+    ASSERT_TRUE(window);
+    // Owns the clipboard and never reads its events.
+    xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent)).data;
+    const xcb_window_t owner = xcb_generate_id(silent);
+    xcb_create_window(silent, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(silent, owner, atom(silent, "CLIPBOARD"), XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(window->host().readClipboard(), std::nullopt);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(waited, 0.9);
+    EXPECT_LT(waited, 3.0);
+    xcb_disconnect(silent);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The clipboard through the view's host: text with characters beyond ASCII written as CF_UNICODETEXT and
-// read back, and text another program put there.
+// read back, text copied in one editor window pasted in another (a few hundred kilobytes too), and text
+// another program put there.
 #include "EditorWindowRig.h"
 
 #include <cstring>
@@ -50,6 +51,28 @@ TEST_F(Win32Clipboard, TextRoundTripsAsUnicode) {
     EmptyClipboard();
     CloseClipboard();
     EXPECT_EQ(viewHost.readClipboard(), std::nullopt);
+}
+
+TEST_F(Win32Clipboard, TextCopiedInOneEditorIsPastedInAnother) {
+    auto first = open();
+    claphost::HostWindow otherHost{320, 240};
+    guitest::RecordingView otherView{{120.0f, 80.0f}};
+    gui::EditorWindowOptions options;
+    options.parent = otherHost.handle();
+    options.size = otherView.size();
+    auto second = gui::EditorWindow::create(otherView, options);
+    ASSERT_TRUE(first && second);
+    std::string large(300000, ' ');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = char('a' + (i * 7 + i / 1000) % 26);
+    large += "\xE2\x9C\x93"; // and one character beyond Latin-1 at the end
+    for (const std::string& text : {std::string("Init \xE2\x9C\x93"), large}) {
+        first->host().writeClipboard(text);
+        const std::optional<std::string> pasted = second->host().readClipboard();
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->size(), text.size());
+        EXPECT_TRUE(*pasted == text);
+    }
 }
 
 } // namespace
