@@ -1,23 +1,33 @@
 #include "editor/FrameworkServices.h"
 
-#include "gui/Panels.h"
+#include "gui/FileDialog.h"
+#include "gui/MessageBox.h"
 #include "gui/RootControl.h"
 #include "platform/Shell.h"
 
 void FrameworkServices::chooseFile(const FileRequest& request, std::function<void(const std::string&)> done) {
-    (void)request;
-    tell("Preset", "This editor cannot show a file dialog here.");
-    if (done) done({});
+    gui::FileDialogRequest dialog;
+    dialog.mode = request.mode == FileRequest::Mode::Open   ? gui::FileDialogRequest::Mode::Open
+                  : request.mode == FileRequest::Mode::Save ? gui::FileDialogRequest::Mode::Save
+                                                            : gui::FileDialogRequest::Mode::ChooseFolder;
+    dialog.title = request.title;
+    dialog.types = gui::parseFileTypes(request.fileTypes);
+    dialog.defaultExtension = request.defaultExtension;
+    dialog.folder = request.folder;
+    dialog.fileName = request.fileName;
+    gui::openFileDialog(root_, std::move(dialog), [done](std::optional<std::string> path) {
+        if (done) done(path.value_or(std::string()));
+    });
 }
 
 void FrameworkServices::ask(const std::string& title, const std::string& text, std::function<void(bool)> done) {
-    gui::MessageBox::show(root_, title, text, gui::MessageBox::Buttons::OkCancel, [done] {
-        if (done) done(true);
+    gui::showMessage(root_, title, text, gui::MessageBox::Buttons::YesNo, [done](gui::MessageBox::Answer answer) {
+        if (done) done(answer == gui::MessageBox::Answer::Yes);
     });
 }
 
 void FrameworkServices::tell(const std::string& title, const std::string& text) {
-    gui::MessageBox::show(root_, title, text, gui::MessageBox::Buttons::Ok);
+    gui::showMessage(root_, title, text, gui::MessageBox::Buttons::Ok, {});
 }
 
 std::optional<std::string> FrameworkServices::readClipboard() {

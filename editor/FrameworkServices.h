@@ -1,5 +1,6 @@
-// The desktop services as the editor's own framework gives them: questions and messages as modal boxes
-// drawn over the editor, the clipboard of the window the editor lives in.
+// The desktop services as the editor's framework gives them: the desktop's file dialogs (or one drawn in
+// the editor), its message boxes (or drawn ones), the clipboard of the editor's window, and documents and web
+// pages opened by the desktop's programs.
 #pragma once
 
 #include "editor/EditorServices.h"
