@@ -15,6 +15,13 @@
 #include <cmath>
 #include <filesystem>
 
+namespace library {
+// Failure messages name the preset.
+void PrintTo(const LibraryPreset& preset, std::ostream* stream) {
+    *stream << preset.relativePath;
+}
+} // namespace library
+
 namespace {
 
 const std::string kFactory = (std::filesystem::path(LUMENOR_SOURCE_ROOT) / "resources" / "factory").string();
