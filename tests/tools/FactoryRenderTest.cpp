@@ -2,7 +2,8 @@
 // of the library (demo signal, side-chain kicks, MIDI notes and controllers, moving XY pads) at 44.1 and
 // 96 kHz in stereo and mono: it loads without a complaint, stays finite, peaks at most +1 dBFS where the
 // demo peaks near -2 dBFS, and is not silent. Its modulation matters: with its slots bypassed it sounds
-// clearly different, and every source it uses moves its display value on the product's processor.
+// clearly different (in left and right, or in mid and side), and every source it uses moves its display
+// value on the product's processor.
 // These renders take minutes: CTest runs them under the label "long".
 #include "tools/contactsheet/LibraryFiles.h"
 #include "tools/contactsheet/Performance.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -36,6 +38,16 @@ constexpr float kSourceMoves = 0.02f;
 
 double decibels(double linear) {
     return linear > 0.0 ? 20.0 * std::log10(linear) : -400.0;
+}
+
+// A stereo render as its mid and side signals, where a preset that works on the sides shows its motion.
+AudioData midSide(const AudioData& stereo) {
+    AudioData result{stereo.sampleRate, {stereo.channels[0], stereo.channels[1]}};
+    for (std::size_t i = 0; i < stereo.frameCount(); ++i) {
+        result.channels[0][i] = 0.5f * (stereo.channels[0][i] + stereo.channels[1][i]);
+        result.channels[1][i] = 0.5f * (stereo.channels[0][i] - stereo.channels[1][i]);
+    }
+    return result;
 }
 
 library::LibraryRenderer& renderer() {
@@ -93,7 +105,10 @@ TEST_P(FactoryRender, ItsModulationIsHeardAndEverySourceMoves) {
     const AudioData modulated = render(setup);
     setup.slotsBypassed = true;
     const AudioData bypassed = render(setup);
-    EXPECT_GE(library::spectralDifferenceDb(modulated, bypassed), kModulationMattersDb);
+    // Heard in left and right, or in mid and side for a preset that moves the sides.
+    const double difference = std::max(library::spectralDifferenceDb(modulated, bypassed),
+                                       library::spectralDifferenceDb(midSide(modulated), midSide(bypassed)));
+    EXPECT_GE(difference, kModulationMattersDb);
 
     const std::map<int, float> motion = library::sourceMotion(facts_, 44100.0);
     for (const int source : facts_.sources) {
