@@ -49,7 +49,7 @@ run_asan() {
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$sanitized_build" -j "$jobs" --output-on-failure -LE long
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$sanitized_build" -j "$jobs" --output-on-failure -L long -R '/_Best_of_'
+        "$sanitized_build/tests/lumenor_tests" --gtest_filter='Library/FactoryRender.*/_Best_of_*'
     run_fuzz
 }
 
