@@ -44,8 +44,12 @@ configure_sanitized() {
 run_asan() {
     configure_sanitized
     cmake --build "$sanitized_build" -j "$jobs"
+    # The factory library's renders (label "long") take several times longer under the sanitizers than in
+    # the release run, which plays all of them; here the "_Best of" folder stands for the library.
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$sanitized_build" -j "$jobs" --output-on-failure
+        ctest --test-dir "$sanitized_build" -j "$jobs" --output-on-failure -LE long
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "$sanitized_build/tests/lumenor_tests" --gtest_filter='Library/FactoryRender.*/_Best_of_*'
     run_fuzz
 }
 

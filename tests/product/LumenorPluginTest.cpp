@@ -326,13 +326,17 @@ TEST(LumenorPlugin, StepsThroughThePresetFolderAndFollowsAChosenFolder) {
 
 TEST(LumenorPlugin, SectionPresetMenusAndSaveDialogs) {
     LumenorPlugin plugin;
-    EXPECT_EQ(plugin.sectionPresetMenu(5), (std::vector<std::string>{"Save As...", "Save As Default"}))
-        << "the Slots folder starts empty";
+    // The factory's section presets, then the two commands.
+    const std::vector<std::string> slotsMenu = plugin.sectionPresetMenu(5);
+    ASSERT_GE(slotsMenu.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(slotsMenu.end() - 2, slotsMenu.end()),
+              (std::vector<std::string>{"Save As...", "Save As Default"}));
     PresetManager& xlfoPresets = plugin.shared().sectionPresets(1);
+    std::vector<std::string> xlfoMenu = plugin.sectionPresetMenu(1);
     SharedFile file(joinPath(plugin.shared().sectionFolder(1), "Pulse.xlfo"), xlfoPresets);
     ASSERT_TRUE(plugin.saveSectionPreset(1, 0, file.path()));
-    EXPECT_EQ(plugin.sectionPresetMenu(1),
-              (std::vector<std::string>{"Default", "Pulse", "Save As...", "Save As Default"}));
+    xlfoMenu.insert(std::lower_bound(xlfoMenu.begin(), xlfoMenu.end() - 2, std::string("Pulse")), "Pulse");
+    EXPECT_EQ(plugin.sectionPresetMenu(1), xlfoMenu);
     EXPECT_EQ(sectionPresetDefaultExtension(1), "xlfo");
     EXPECT_EQ(sectionPresetFileTypes(1), "Quorvane Component Presets (*.xlfo)|*.xlfo|All Files (*.*)|*.*");
 }

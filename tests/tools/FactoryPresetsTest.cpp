@@ -1,7 +1,6 @@
-// The factory library as the plug-in ships it: every whole preset of resources/factory loads through the
-// CLAP preset-load extension without a complaint and sounds (finite, audible, not too loud) on the demo
-// signal with a few MIDI notes; its metadata is filled in; "Default Setting" holds exactly the built-in
-// defaults; every section "Default" resets its section; and the library covers every factory folder.
+// The factory library as the plug-in ships it: every whole preset of resources/factory carries its name and
+// metadata; "Default Setting" holds exactly the built-in defaults; every section "Default" resets its
+// section; and the library covers every factory folder. FactoryRenderTest plays every preset.
 #include "RendererTestSupport.h"
 #include "persistence/PresetMetadata.h"
 #include "persistence/PresetText.h"
@@ -55,12 +54,6 @@ std::map<std::string, std::string> headerOf(const fs::path& file) {
     return header;
 }
 
-// A session on the demo signal with notes on the beats, so MIDI-triggered presets play too.
-std::vector<std::string> sessionArguments(const fs::path& preset) {
-    return {"--preset",      preset.string(), "--note",         "0.25:48:100:0.7", "--note",
-            "1.0:55:80:0.7", "--note",        "2.0:60:120:1.2", "--note",          "3.25:67:60:0.5"};
-}
-
 // The plug-in's own verdicts on the loads of this session: each a success, none an error.
 void expectCleanLoads(const claphost::Host& host, const std::string& name) {
     const std::vector<claphost::Host::PresetReport> reports = host.presetReports();
@@ -69,27 +62,6 @@ void expectCleanLoads(const claphost::Host& host, const std::string& name) {
 }
 
 class FactoryPreset : public testing::TestWithParam<fs::path> {};
-
-TEST_P(FactoryPreset, LoadsAndSoundsWithinSaneLevels) {
-    const fs::path& file = GetParam();
-    const std::string name = relativeName(file);
-    RenderSession session(rendertest::optionsFor(sessionArguments(file)));
-    std::string error;
-    ASSERT_TRUE(session.prepareInput(error) && session.loadPlugin(error) && session.applySettings(error))
-        << name << ": " << error;
-    expectCleanLoads(session.instance()->host(), name);
-    ASSERT_TRUE(session.render(error)) << name << ": " << error;
-
-    const AudioData& output = session.result().output;
-    ASSERT_EQ(output.frameCount(), session.input().frameCount());
-    for (const std::vector<float>& channel : output.channels)
-        ASSERT_TRUE(std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }))
-            << name << " produced a non-finite sample";
-    const Levels levels = Levels::measure(output);
-    // The demo itself peaks near -2 dBFS with an RMS near -17 dBFS.
-    EXPECT_GT(levels.rms, std::pow(10.0, -40.0 / 20.0)) << name << " is nearly silent";
-    EXPECT_LT(levels.peak, std::pow(10.0, 6.0 / 20.0)) << name << " peaks at " << decibelText(levels.peak);
-}
 
 TEST_P(FactoryPreset, CarriesItsNameAndMetadata) {
     const fs::path& file = GetParam();
@@ -111,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Library, FactoryPreset, testing::ValuesIn(factoryPreset
 
 TEST(FactoryLibrary, HoldsEnoughPresetsInEveryFolder) {
     const std::vector<fs::path> presets = factoryPresets();
-    EXPECT_GE(presets.size(), 81u) << "at least 80 presets besides the default";
+    EXPECT_GE(presets.size(), 241u) << "at least 240 presets besides the default";
     const char* folders[] = {"_Best of",
                              "_Allround/Basic Filtering",
                              "_Allround/Panning FX",
@@ -167,10 +139,6 @@ TEST(FactoryLibrary, SectionDefaultsResetTheirSections) {
         const LumenorSectionDeclaration& section = kLumenorSections[static_cast<std::size_t>(row)];
         const fs::path file = kFactory / "ApplicationData" / "Component Presets" / section.name /
                               (std::string("Default") + section.extension);
-        if (std::string(section.name) == "Slots") {
-            EXPECT_FALSE(fs::exists(file)) << "the slots ship without a default";
-            continue;
-        }
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         // The text names the section's parameters as its first instance stores them; the archive turns it
         // into the positional form that every instance loads.

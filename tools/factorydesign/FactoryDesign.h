@@ -170,14 +170,39 @@ inline std::string sectionDefaultText(LumenorPlugin& plugin, int row) {
     return written.str();
 }
 
-// The rows that ship a default section preset: every section but the modulation slots.
+// Every section ships a default section preset beside its designed ones.
 inline bool hasSectionDefault(int row) {
-    return std::string(kLumenorSections[static_cast<std::size_t>(row)].name) != "Slots";
+    return row >= 0 && row < kLumenorSectionCount;
+}
+
+inline std::string sectionPresetPath(int row, const std::string& name) {
+    const LumenorSectionDeclaration& section = kLumenorSections[static_cast<std::size_t>(row)];
+    return std::string(kSectionFolder) + "/" + section.name + "/" + name + section.extension;
 }
 
 inline std::string sectionDefaultPath(int row) {
-    const LumenorSectionDeclaration& section = kLumenorSections[static_cast<std::size_t>(row)];
-    return std::string(kSectionFolder) + "/" + section.name + "/Default" + section.extension;
+    return sectionPresetPath(row, "Default");
+}
+
+// A design whose path starts with "Component Presets/" and a section's folder name is a section preset of
+// that section: the row, or -1 for a whole preset.
+inline constexpr char kSectionDesignFolder[] = "Component Presets/";
+
+inline int sectionRowOf(const Design& design) {
+    const std::string prefix = kSectionDesignFolder;
+    if (design.path.rfind(prefix, 0) != 0) return -1;
+    const std::string folder = std::filesystem::path(design.path.substr(prefix.size())).parent_path().string();
+    for (int row = 0; row < kLumenorSectionCount; ++row)
+        if (folder == kLumenorSections[static_cast<std::size_t>(row)].name) return row;
+    return -1;
+}
+
+// The section's values after the design, as a text section preset of the section's first instance.
+inline std::string sectionPresetText(LumenorPlugin& plugin, int row) {
+    std::ostringstream written;
+    savePresetText(*plugin.sectionCollection(row, 0), &plugin.presetInstance(), written,
+                   LumenorPlugin::kSectionPresetVersion, false);
+    return written.str();
 }
 
 // Every file of the factory tree, by its path below the tree's root, and its text. A design without a
@@ -185,17 +210,25 @@ inline std::string sectionDefaultPath(int row) {
 inline bool factoryFiles(LumenorPlugin& plugin, const std::vector<Design>& designs,
                          std::map<std::string, std::string>& files, std::string& error) {
     for (const Design& design : designs) {
-        const std::string path = std::string(kPresetFolder) + "/" + design.path + ".qvp";
+        const int row = sectionRowOf(design);
+        if (row < 0 && design.path.rfind(kSectionDesignFolder, 0) == 0) {
+            error = design.origin + ", " + design.path + ": no section has this folder";
+            return false;
+        }
+        const std::string name = presetName(design);
+        const std::string path = row >= 0 ? sectionPresetPath(row, name)
+                                          : std::string(kPresetFolder) + "/" + design.path + ".qvp";
         if (design.description.empty() || design.tags.empty()) {
             error = design.origin + ", " + design.path + ": description and tags are required";
             return false;
         }
-        if (files.count(path)) {
+        if (files.count(path) || (row >= 0 && name == "Default")) {
             error = design.origin + ", " + design.path + ": designed twice";
             return false;
         }
         if (!applyDesign(plugin, design, error)) return false;
-        files[path] = presetText(plugin, design, design.path == kDefaultPresetName);
+        files[path] = row >= 0 ? sectionPresetText(plugin, row)
+                               : presetText(plugin, design, design.path == kDefaultPresetName);
     }
     for (int row = 0; row < kLumenorSectionCount; ++row)
         if (hasSectionDefault(row)) files[sectionDefaultPath(row)] = sectionDefaultText(plugin, row);
