@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace gui {
 namespace {
@@ -168,20 +169,40 @@ Paint Paint::linear(Point start, Point end, std::vector<GradientStop> stops) {
 
 // The scratch space of the last canvas destroyed on this thread, for the next one: an editor makes a canvas
 // per frame, and the coverage cells of a full-window shape are megabytes.
-std::unique_ptr<Canvas::Rasterizer>& Canvas::spareRasterizer() {
-    thread_local std::unique_ptr<Rasterizer> spare;
-    return spare;
+namespace {
+// Rasterizers (with their grown buffers) kept between canvases, so a frame does not allocate them anew. A
+// shared pool rather than one per thread: thread-local objects with destructors crash MinGW's thread
+// library when several threads end at once.
+std::mutex& poolLock() {
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+std::vector<std::unique_ptr<Canvas::Rasterizer>>& Canvas::rasterizerPool() {
+    static std::vector<std::unique_ptr<Rasterizer>> pool;
+    return pool;
 }
 
 Canvas::Canvas(PixelBuffer& target) : target_(target) {
-    rasterizer_ = spareRasterizer() ? std::move(spareRasterizer()) : std::make_unique<Rasterizer>();
+    {
+        std::lock_guard guard(poolLock());
+        auto& pool = rasterizerPool();
+        if (!pool.empty()) {
+            rasterizer_ = std::move(pool.back());
+            pool.pop_back();
+        }
+    }
+    if (!rasterizer_) rasterizer_ = std::make_unique<Rasterizer>();
     State initial;
     initial.clip = target.bounds();
     states_.push_back(initial);
 }
 
 Canvas::~Canvas() {
-    if (!spareRasterizer()) spareRasterizer() = std::move(rasterizer_);
+    std::lock_guard guard(poolLock());
+    // A few spares are enough for the threads that draw at once.
+    if (rasterizerPool().size() < 4) rasterizerPool().push_back(std::move(rasterizer_));
 }
 
 void Canvas::save() {

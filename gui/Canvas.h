@@ -111,7 +111,7 @@ private:
     State& state() { return states_.back(); }
 
     class Rasterizer;
-    static std::unique_ptr<Rasterizer>& spareRasterizer();
+    static std::vector<std::unique_ptr<Rasterizer>>& rasterizerPool();
     PixelBuffer& target_;
     std::vector<State> states_;
     std::unique_ptr<Rasterizer> rasterizer_;

@@ -281,7 +281,7 @@ float Font::lineGap(float size) const {
 }
 
 float Font::measure(std::string_view utf8, float size, bool tabularFigures) const {
-    thread_local std::vector<Impl::Placed> placed;
+    std::vector<Impl::Placed> placed;
     return impl_->layout(utf8, tabularFigures, placed) * size / impl_->unitsPerEm();
 }
 

@@ -70,14 +70,16 @@ run_fuzz() {
 run_windows() {
     configure "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DLUMENOR_BUILD_BENCH=OFF
     cmake --build "$build/windows" -j "$jobs"
-    export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+    # A crash must end the test program, not wait in Wine's debugger until the job's time runs out.
+    export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDLLOVERRIDES=winedbg.exe=d
     if [ ! -d "$WINEPREFIX" ]; then
         wineboot --init >/dev/null 2>&1 || true
         # The server that created the prefix has no display; windows made before it ends fail.
         wineserver -w || true
     fi
     # The editor's window tests need a display: Wine draws its windows on an X server.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --test-dir "$build/windows" --output-on-failure
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --test-dir "$build/windows" --output-on-failure \
+        --timeout 1800
 }
 
 targets=("$@")

@@ -86,7 +86,8 @@ class EditorPicture : public ::testing::TestWithParam<Picture> {};
 TEST_P(EditorPicture, LooksAsChecked) {
     const Picture& picture = GetParam();
     // The Help menu's check mark shows this shared setting, which other tests may have changed.
-    SharedSettings& shared = LumenorShared::acquire()->settings();
+    const std::shared_ptr<LumenorShared> product = LumenorShared::acquire();
+    SharedSettings& shared = product->settings();
     const bool hints = shared.showInteractiveHelp.value();
     shared.showInteractiveHelp.assign(true);
     std::string error;
