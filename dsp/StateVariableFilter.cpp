@@ -258,6 +258,11 @@ void StateVariableFilter::process(const float* input, float* output, int count) 
 void StateVariableFilter::processLanes(int count) {
     count = std::min(count, capacity_);
     if (count <= 0) return;
+    if (!laneActive[2] && !laneActive[3] && stageCount_ >= 2 &&
+        filterOversampling.value() == FilterOversampling::Off) {
+        processPaired(count);
+        return;
+    }
     const float* in[4] = {laneInputs[0], laneInputs[1], laneInputs[2], laneInputs[3]};
     // Lane blocks are 32-byte aligned and padded, so four-sample groups may run past count.
     for (int i = 0; i < count; i += 4) {
@@ -281,5 +286,44 @@ void StateVariableFilter::processLanes(int count) {
         _mm_store_ps(out[1] + i, b);
         _mm_store_ps(out[2] + i, c);
         _mm_store_ps(out[3] + i, d);
+    }
+}
+
+// Left and right alone (the product's stereo filter): two sections of both channels per vector.
+void StateVariableFilter::processPaired(int count) {
+    const float* left = laneInputs[0];
+    const float* right = laneInputs[1];
+    // Lane blocks are 32-byte aligned and padded, so four-sample groups may run past count.
+    for (int i = 0; i < count; i += 4) {
+        const __m128 a = _mm_load_ps(left + i), b = _mm_load_ps(right + i);
+        _mm_store_ps(interleaved_ + 2 * i, _mm_unpacklo_ps(a, b));
+        _mm_store_ps(interleaved_ + 2 * i + 4, _mm_unpackhi_ps(a, b));
+    }
+    using namespace svfkernel;
+    const Block block{runs_, runLengths.data,     count, interleaved_, interleaved_, low,
+                      band,  &clipTable_->table()};
+    const Response r = response.value();
+    const auto byOutput = [&]<int S>() {
+        switch (r) {
+        case Response::LowPass:
+            return filterPaired<S, Output::LowPass>(block);
+        case Response::HighPass:
+            return filterPaired<S, Output::HighPass>(block);
+        case Response::BandPass:
+            return filterPaired<S, Output::BandPass>(block);
+        default:
+            return filterPaired<S, Output::Weighted>(block);
+        }
+    };
+    if (stageCount_ == 2)
+        byOutput.template operator()<2>();
+    else
+        byOutput.template operator()<4>();
+    float* outLeft = laneOutputs[0]->data;
+    float* outRight = laneOutputs[1]->data;
+    for (int i = 0; i < count; i += 4) {
+        const __m128 lo = _mm_load_ps(interleaved_ + 2 * i), hi = _mm_load_ps(interleaved_ + 2 * i + 4);
+        _mm_store_ps(outLeft + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(outRight + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 }

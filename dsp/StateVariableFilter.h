@@ -153,4 +153,5 @@ private:
     int stageCount_ = 1;
 
     void runKernel(int laneWidth, const float* input, float* output, int count);
+    void processPaired(int count);
 };

@@ -244,7 +244,8 @@ TEST(StateVariableFilter, ResonanceCentreTracksTheCutOffAcrossRatesAndRange) {
 }
 
 TEST(StateVariableFilter, LanesEqualSingleLaneRunsForEveryStageCountAndMode) {
-    // Four lanes with their own settings, moving every 24 samples.
+    // Four lanes with their own settings, moving every 24 samples; then the left and right lanes alone,
+    // which pair sections of both channels in one vector.
     const Schedule schedule = [](int lane, long start) {
         return Setting{log2Hz(300.0 * (lane + 1)) + 0.8f * static_cast<float>(std::sin(0.01 * start + lane)),
                        0.25f * lane + 0.1f, lane == 3 ? 4.0f : 1.0f};
@@ -258,21 +259,25 @@ TEST(StateVariableFilter, LanesEqualSingleLaneRunsForEveryStageCountAndMode) {
             for (Slope slope : slopes) {
                 wave::Environment environment;
                 environment.setSampleRate(48000.0f);
-                const auto lanes = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
-                configure(*lanes, response, slope);
-                const auto vector = runLanes(*lanes, inputs, schedule, 24);
-                for (int lane = 0; lane < 4; ++lane) {
-                    const auto single = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
-                    configure(*single, response, slope);
-                    const Schedule mine = [&](int, long start) { return schedule(lane, start); };
-                    const auto scalar = runSingle(*single, inputs[static_cast<std::size_t>(lane)], mine, 24);
-                    float worst = 0.0f;
-                    for (std::size_t i = 0; i < scalar.size(); ++i)
-                        worst =
-                            std::max(worst, std::fabs(scalar[i] - vector[static_cast<std::size_t>(lane)][i]));
-                    EXPECT_LT(worst, 2e-5f)
-                        << "lane " << lane << " response " << static_cast<int>(response) << " slope "
-                        << static_cast<int>(slope) << " oversampling " << static_cast<int>(oversampling);
+                for (int active : {4, 2}) {
+                    const auto lanes = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                    configure(*lanes, response, slope);
+                    const auto vector = runLanes(*lanes, inputs, schedule, active == 4 ? 24 : 7, active);
+                    for (int lane = 0; lane < active; ++lane) {
+                        const auto single = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                        configure(*single, response, slope);
+                        const Schedule mine = [&](int, long start) { return schedule(lane, start); };
+                        const auto scalar = runSingle(*single, inputs[static_cast<std::size_t>(lane)], mine,
+                                                      active == 4 ? 24 : 7);
+                        float worst = 0.0f;
+                        for (std::size_t i = 0; i < scalar.size(); ++i)
+                            worst = std::max(
+                                worst, std::fabs(scalar[i] - vector[static_cast<std::size_t>(lane)][i]));
+                        EXPECT_LT(worst, 2e-5f)
+                            << "lane " << lane << " of " << active << " response "
+                            << static_cast<int>(response) << " slope " << static_cast<int>(slope)
+                            << " oversampling " << static_cast<int>(oversampling);
+                    }
                 }
             }
         }
