@@ -199,7 +199,7 @@ void FilterRouting::recomputeSums() {
         const int used = std::popcount(sources & ((2u << (j + 1)) - 1u));
         for (int k = 0; k < mixer.inputCount.value(); ++k) {
             const bool on = (sources & (1u << k)) != 0;
-            mixer.gain(k).setValue(on && used > 0 ? 1.0f / static_cast<float>(used) : 0.0f);
+            mixer.setGain(k, on && used > 0 ? 1.0f / static_cast<float>(used) : 0.0f);
         }
     }
 }
