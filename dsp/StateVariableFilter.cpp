@@ -33,6 +33,7 @@ StateVariableFilter::StateVariableFilter(wave::Environment& owner, const ClipTab
         ownCoefficients_.allocate(coefficientFloatsPerSample * capacity_);
         memory = ownCoefficients_.data;
         if (memory == nullptr) capacity_ = 0;
+        ownsCoefficients_ = memory != nullptr;
     }
     runs_ = reinterpret_cast<RunCoefficients*>(memory);
     interleaved_ = memory != nullptr ? memory + 48 * capacity_ : nullptr;
@@ -73,17 +74,27 @@ void StateVariableFilter::extendStages(int lane, int firstNew) {
     }
 }
 
+void StateVariableFilter::propertyChanged(const AbstractProperty* property, std::intptr_t word1,
+                                          std::intptr_t word2) {
+    forgetCoefficients();
+    ParallelFilterUnit::propertyChanged(property, word1, word2);
+}
+
 void StateVariableFilter::prepare() {
     const float rate = environment->sampleRate;
     if (rate != sampleRate_) {
         sampleRate_ = rate;
         log2SampleRate_ = std::log2(rate);
+        forgetCoefficients();
     }
     static constexpr int stagesBySlope[] = {1, 1, 2, 4};
     const int slopeIndex = std::clamp(static_cast<int>(slope.value()), 0, 3);
-    stageCount_ = isBellOrShelf(response.value()) ? 1 : stagesBySlope[slopeIndex];
+    const int stages = isBellOrShelf(response.value()) ? 1 : stagesBySlope[slopeIndex];
     const float g = characteristicGain();
-    gain_ = g > 0.0f && std::isfinite(g) ? g : 1.0f;
+    const float gain = g > 0.0f && std::isfinite(g) ? g : 1.0f;
+    if (stages != stageCount_ || gain != gain_) forgetCoefficients();
+    stageCount_ = stages;
+    gain_ = gain;
 }
 
 StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(float, float peak) const {
@@ -92,6 +103,11 @@ StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(fl
 
 void StateVariableFilter::computeCoefficients(int lane, int run, float frequency, float peak, float drive) {
     if (lane < 0 || lane >= 4 || run < 0 || run >= capacity_) return;
+    ComputedFrom& from = computedFrom_[lane];
+    if (run == 0) {
+        if (from.valid && from.frequency == frequency && from.peak == peak && from.drive == drive) return;
+        from = {frequency, peak, drive, ownsCoefficients_};
+    }
     const Tables& t = tables();
     const Response r = response.value();
     const bool shaped = isBellOrShelf(r);
