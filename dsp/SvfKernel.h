@@ -288,15 +288,25 @@ SVF_INLINE void pairedStep(const Run<Lanes4>& r, Lanes4* m, Lanes4* b, Lanes4* y
     u[0] = Lanes4(_mm_movelh_ps(_mm_mul_ps(gain.v, x), y[0].v));
     for (int g = 1; g < G; ++g)
         u[g] = Lanes4(_mm_shuffle_ps(y[g - 1].v, y[g].v, _MM_SHUFFLE(1, 0, 3, 2)));
-    for (int g = 0; g < G; ++g) {
-        const Lanes4 m0 = m[g], b0 = b[g];
+    const auto run = [&](int g) {
         y[g] = g == 0 ? stage<Lanes4, Cubic, O, false>(u[g], m[g], b[g], r, r.c1[g], r.d[g])
                       : stage<Lanes4, false, O, false>(u[g], m[g], b[g], r, r.c1[g], r.d[g]);
+    };
+    for (int g = 0; g < G; ++g) {
         if constexpr (Masked) {
             const int first = i - 2 * g;
-            const __m128 mask = pairMask(first >= 0 && first < n, first - 1 >= 0 && first - 1 < n);
-            m[g] = select(mask, m[g], m0);
-            b[g] = select(mask, b[g], b0);
+            const bool low = first >= 0 && first < n, high = first >= 1 && first - 1 < n;
+            // A group without a sample of the run is left out: whatever it held goes nowhere valid.
+            if (!low && !high) continue;
+            const Lanes4 m0 = m[g], b0 = b[g];
+            run(g);
+            if (!(low && high)) {
+                const __m128 mask = pairMask(low, high);
+                m[g] = select(mask, m[g], m0);
+                b[g] = select(mask, b[g], b0);
+            }
+        } else {
+            run(g);
         }
     }
     const int done = i - (S - 1);
