@@ -70,6 +70,9 @@ void Mixer::settle(int count) {
         settledGains_[settledCount_] = value;
         ++settledCount_;
     }
+    settledPassThrough_ = settledCount_ == 1 && settledGains_[0] == 1.0f
+                              ? inputs_[static_cast<std::size_t>(settledInputs_[0])].source
+                              : nullptr;
     settled_ = true;
 }
 
@@ -95,6 +98,10 @@ void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
     int used = 0;
     if (settled_) {
         settledUntil_ = environment->currentTime + count;
+        if (settledPassThrough_ != nullptr) {
+            currentBlock = wave::pullBlock(*settledPassThrough_, count);
+            return;
+        }
         for (; used < settledCount_; ++used) {
             gains[used] = &settledGains_[used];
             constantGains[used] = true;

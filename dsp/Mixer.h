@@ -60,6 +60,7 @@ private:
     int settledCount_ = 0;
     int settledInputs_[fastPathLimit] = {};
     float settledGains_[fastPathLimit] = {};
+    wave::Producer* settledPassThrough_ = nullptr; // the one input heard at gain 1, when settled so
 
     void resizeInputs();
     void unsettle();
