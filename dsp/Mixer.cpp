@@ -91,6 +91,16 @@ void Mixer::produce(wave::BasicBlock<float>* block, int count, int) {
 }
 
 void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
+    // The settled pass-through, the common case, stays small; everything else is out of line.
+    if (settled_ && settledPassThrough_ != nullptr) {
+        settledUntil_ = environment->currentTime + count;
+        currentBlock = wave::pullBlock(*settledPassThrough_, count);
+        return;
+    }
+    produceSumMoving(block, count);
+}
+
+void Mixer::produceSumMoving(wave::BasicBlock<float>* block, int count) {
     // Inputs whose gain is constantly 0 are not even pulled: an unused branch costs nothing.
     const float* gains[fastPathLimit];
     bool constantGains[fastPathLimit];
@@ -98,10 +108,6 @@ void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
     int used = 0;
     if (settled_) {
         settledUntil_ = environment->currentTime + count;
-        if (settledPassThrough_ != nullptr) {
-            currentBlock = wave::pullBlock(*settledPassThrough_, count);
-            return;
-        }
         for (; used < settledCount_; ++used) {
             gains[used] = &settledGains_[used];
             constantGains[used] = true;

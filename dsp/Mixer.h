@@ -67,5 +67,6 @@ private:
     void settle(int count);
     void updateFastPath();
     void produceSum(wave::BasicBlock<float>* block, int count);
+    void produceSumMoving(wave::BasicBlock<float>* block, int count);
     void produceGeneral(wave::BasicBlock<float>* block, int count);
 };
