@@ -2,9 +2,9 @@
 
 #include "clap/ClapExtensions.h"
 #include "clap/ClapPluginEditor.h"
-#include "persistence/DisplayPreferences.h"
 #include "persistence/BinaryMemoryReader.h"
 #include "persistence/BinaryMemoryWriter.h"
+#include "persistence/DisplayPreferences.h"
 
 #include <emmintrin.h>
 
@@ -25,6 +25,16 @@ bool isAllZero(const double* samples, uint32_t frames) {
 bool isAllZero(const float* samples, uint32_t frames) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     uint32_t i = 0;
+    for (; i + 32 <= frames; i += 32) {
+        const __m128 any =
+            _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_loadu_ps(samples + i), _mm_loadu_ps(samples + i + 4)),
+                                _mm_or_ps(_mm_loadu_ps(samples + i + 8), _mm_loadu_ps(samples + i + 12))),
+                      _mm_or_ps(_mm_or_ps(_mm_loadu_ps(samples + i + 16), _mm_loadu_ps(samples + i + 20)),
+                                _mm_or_ps(_mm_loadu_ps(samples + i + 24), _mm_loadu_ps(samples + i + 28))));
+        if (_mm_movemask_epi8(
+                _mm_cmpeq_epi32(_mm_castps_si128(_mm_and_ps(any, magnitude)), _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
     for (; i + 16 <= frames; i += 16) {
         const __m128 any =
             _mm_or_ps(_mm_or_ps(_mm_loadu_ps(samples + i), _mm_loadu_ps(samples + i + 4)),
@@ -250,7 +260,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process) {
                 wideInputs[slot] = buffer.data64[i];
                 inputs[slot] = scratchChannel(slot);
                 usesScratch = true;
-                silent = constant ? frames == 0 || wideInputs[slot][0] == 0.0 : isAllZero(wideInputs[slot], frames);
+                silent = constant ? frames == 0 || wideInputs[slot][0] == 0.0
+                                  : isAllZero(wideInputs[slot], frames);
             } else {
                 continue;
             }

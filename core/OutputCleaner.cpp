@@ -4,18 +4,29 @@
 #include <cmath>
 #include <emmintrin.h>
 
+namespace {
+
+// The samples of x that are normal floats, the others (zeros, subnormals, infinities, NaN) as +0. Shifted
+// by 2^31 − 2^23, the magnitudes of normal floats are exactly the bit patterns below −2^24 as signed
+// integers: one comparison.
+inline __m128 normalOnly(__m128 x) {
+    const __m128i magnitude = _mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(0x7FFFFFFF));
+    const __m128i shifted = _mm_add_epi32(magnitude, _mm_set1_epi32(static_cast<int>(0x7F800000u)));
+    const __m128i keep = _mm_cmplt_epi32(shifted, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_and_ps(x, _mm_castsi128_ps(keep));
+}
+
+} // namespace
+
 void copyClean(const float* source, float* destination, int count) {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 smallest = _mm_set1_ps(FLT_MIN);
-    const __m128 largest = _mm_set1_ps(FLT_MAX);
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128 x = _mm_loadu_ps(source + i);
-        const __m128 magnitude = _mm_and_ps(x, absMask);
-        // Ordered comparisons are false for NaN, so NaN fails both tests.
-        const __m128 keep = _mm_and_ps(_mm_cmpge_ps(magnitude, smallest), _mm_cmple_ps(magnitude, largest));
-        _mm_storeu_ps(destination + i, _mm_and_ps(x, keep));
+    for (; i + 8 <= count; i += 8) {
+        const __m128 a = _mm_loadu_ps(source + i), b = _mm_loadu_ps(source + i + 4);
+        _mm_storeu_ps(destination + i, normalOnly(a));
+        _mm_storeu_ps(destination + i + 4, normalOnly(b));
     }
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(destination + i, normalOnly(_mm_loadu_ps(source + i)));
     for (; i < count; ++i) {
         const float x = source[i];
         const float magnitude = std::fabs(x);

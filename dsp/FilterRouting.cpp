@@ -95,6 +95,7 @@ void FilterRouting::hear(RoutingElement& element, bool heard) {
 }
 
 void FilterRouting::updateElements() {
+    handOverPending_ = true;
     // Before audio runs (or after a gap) there is nothing to warm up or to hand over.
     const bool playing = processedEnd_ == environment->currentTime;
     for (auto& pointer : elements_) {
@@ -112,6 +113,7 @@ void FilterRouting::updateElements() {
 }
 
 void FilterRouting::warmUp(int count) {
+    if (!handOverPending_) return;
     bool changed = false;
     bool warming = false;
     for (auto& pointer : elements_) {
@@ -147,6 +149,10 @@ void FilterRouting::warmUp(int count) {
         }
     }
     if (changed) recomputeSums();
+    handOverPending_ = warming || changed || releaseIn_ > 0 ||
+                       std::any_of(elements_.begin(), elements_.end(), [](const auto& pointer) {
+                           return pointer->warmedSamples >= 0 || (!pointer->active() && pointer->heard);
+                       });
 }
 
 void FilterRouting::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
@@ -199,7 +205,7 @@ void FilterRouting::recomputeSums() {
         const int used = std::popcount(sources & ((2u << (j + 1)) - 1u));
         for (int k = 0; k < mixer.inputCount.value(); ++k) {
             const bool on = (sources & (1u << k)) != 0;
-            mixer.gain(k).setValue(on && used > 0 ? 1.0f / static_cast<float>(used) : 0.0f);
+            mixer.setGain(k, on && used > 0 ? 1.0f / static_cast<float>(used) : 0.0f);
         }
     }
 }

@@ -85,6 +85,8 @@ private:
     unsigned excluded_ = 0;
     // Samples until elements switched off may go (while the ones switched on fade in).
     int releaseIn_ = 0;
+    // Something may be warming up or waiting to be released; warmUp has nothing to do otherwise.
+    bool handOverPending_ = true;
     std::int64_t processedEnd_ = -1; // where the last block ended
     wave::Producer* wiredInput_ = nullptr;
 

@@ -21,6 +21,7 @@ Mixer::Mixer(wave::Environment& owner, int inputs)
 }
 
 void Mixer::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
+    unsettle();
     if (property == &inputCount) resizeInputs();
     updateFastPath();
 }
@@ -39,8 +40,40 @@ void Mixer::resizeInputs() {
 
 void Mixer::connect(int index, wave::Producer* source) {
     if (index < 0 || index >= static_cast<int>(inputs_.size())) return;
+    unsettle();
     inputs_[static_cast<std::size_t>(index)].source = source;
     updateFastPath();
+}
+
+void Mixer::setGain(int index, float value, float timeMs) {
+    if (index < 0 || index >= static_cast<int>(inputs_.size())) return;
+    unsettle();
+    inputs_[static_cast<std::size_t>(index)].gain->setValue(value, timeMs);
+}
+
+void Mixer::unsettle() {
+    if (!settled_) return;
+    settled_ = false;
+    for (Input& input : inputs_)
+        input.gain->settledUntil(settledUntil_);
+}
+
+void Mixer::settle(int count) {
+    settledUntil_ = environment->currentTime + count;
+    settledCount_ = 0;
+    for (std::size_t k = 0; k < inputs_.size(); ++k) {
+        const FloatParameter& gain = *inputs_[k].gain;
+        if (gain.isRamping() || gain.connection() != nullptr) return;
+        const float value = gain.targetValue();
+        if (value == 0.0f) continue;
+        settledInputs_[settledCount_] = static_cast<int>(k);
+        settledGains_[settledCount_] = value;
+        ++settledCount_;
+    }
+    settledPassThrough_ = settledCount_ == 1 && settledGains_[0] == 1.0f
+                              ? inputs_[static_cast<std::size_t>(settledInputs_[0])].source
+                              : nullptr;
+    settled_ = true;
 }
 
 void Mixer::updateFastPath() {
@@ -58,22 +91,45 @@ void Mixer::produce(wave::BasicBlock<float>* block, int count, int) {
 }
 
 void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
+    // The settled pass-through, the common case, stays small; everything else is out of line.
+    if (settled_ && settledPassThrough_ != nullptr) {
+        settledUntil_ = environment->currentTime + count;
+        currentBlock = wave::pullBlock(*settledPassThrough_, count);
+        return;
+    }
+    produceSumMoving(block, count);
+}
+
+void Mixer::produceSumMoving(wave::BasicBlock<float>* block, int count) {
     // Inputs whose gain is constantly 0 are not even pulled: an unused branch costs nothing.
-    const wave::BasicBlock<float>* gains[fastPathLimit];
+    const float* gains[fastPathLimit];
+    bool constantGains[fastPathLimit];
     const wave::BasicBlock<float>* signals[fastPathLimit];
     int used = 0;
-    for (Input& input : inputs_) {
-        const wave::BasicBlock<float>* g = input.gain->pull(count);
-        if (constantAt(g, 0.0f)) continue;
-        gains[used] = g;
-        signals[used] = wave::pullBlock(*input.source, count);
-        ++used;
+    if (settled_) {
+        settledUntil_ = environment->currentTime + count;
+        for (; used < settledCount_; ++used) {
+            gains[used] = &settledGains_[used];
+            constantGains[used] = true;
+            signals[used] =
+                wave::pullBlock(*inputs_[static_cast<std::size_t>(settledInputs_[used])].source, count);
+        }
+    } else {
+        for (Input& input : inputs_) {
+            const wave::BasicBlock<float>* g = input.gain->pull(count);
+            if (constantAt(g, 0.0f)) continue;
+            gains[used] = g->data;
+            constantGains[used] = g->isConstant();
+            signals[used] = wave::pullBlock(*input.source, count);
+            ++used;
+        }
+        settle(count);
     }
     if (used == 0) {
         currentBlock = &environment->zeroBlock;
         return;
     }
-    if (used == 1 && constantAt(gains[0], 1.0f)) {
+    if (used == 1 && constantGains[0] && gains[0][0] == 1.0f) {
         currentBlock = signals[0];
         return;
     }
@@ -81,8 +137,8 @@ void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
     bool constant = true;
     for (int k = 0; k < used; ++k) {
         const float* x = signals[k]->data;
-        const float* g = gains[k]->data;
-        const bool xc = signals[k]->isConstant(), gc = gains[k]->isConstant();
+        const float* g = gains[k];
+        const bool xc = signals[k]->isConstant(), gc = constantGains[k];
         constant = constant && xc && gc;
         if (k == 0) {
             if (xc && gc)

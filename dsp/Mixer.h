@@ -41,7 +41,9 @@ public:
     Mixer(wave::Environment& environment, int inputs);
 
     void connect(int index, wave::Producer* source);
-    FloatParameter& gain(int index) { return *inputs_[static_cast<std::size_t>(index)].gain; }
+    // Glides input index's gain to value (FloatParameter::setValue).
+    void setGain(int index, float value, float timeMs = -1.0f);
+    const FloatParameter& gain(int index) const { return *inputs_[static_cast<std::size_t>(index)].gain; }
     const Input& input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
 
     void produce(wave::BasicBlock<float>* block, int count, int mode) override;
@@ -51,9 +53,20 @@ private:
     std::vector<Input> inputs_;
     bool fastPath_ = false;
     float held_ = 0.0f; // DivideHold's last quotient
+    // A summing mixer whose gains all hold still and are not driven leaves them unrendered and sums with the
+    // values noted here; the time they would have been rendered up to is handed back before any change.
+    bool settled_ = false;
+    std::int64_t settledUntil_ = 0;
+    int settledCount_ = 0;
+    int settledInputs_[fastPathLimit] = {};
+    float settledGains_[fastPathLimit] = {};
+    wave::Producer* settledPassThrough_ = nullptr; // the one input heard at gain 1, when settled so
 
     void resizeInputs();
+    void unsettle();
+    void settle(int count);
     void updateFastPath();
     void produceSum(wave::BasicBlock<float>* block, int count);
+    void produceSumMoving(wave::BasicBlock<float>* block, int count);
     void produceGeneral(wave::BasicBlock<float>* block, int count);
 };

@@ -54,9 +54,14 @@ void Router::produce(wave::BasicBlock<float>* block, int count, int) {
     if (settled_) {
         // Nothing moves: the gains are left alone (unsettle accounts for them) and the source is forwarded.
         settledUntil_ = environment->currentTime + count;
-        currentBlock = passThrough_ != nullptr ? wave::pullBlock(*passThrough_, count) : &environment->zeroBlock;
+        currentBlock =
+            passThrough_ != nullptr ? wave::pullBlock(*passThrough_, count) : &environment->zeroBlock;
         return;
     }
+    produceMoving(block, count);
+}
+
+void Router::produceMoving(wave::BasicBlock<float>* block, int count) {
     // The gains render while anything may move: they must stay running, or the next switch would jump
     // instead of gliding.
     auto audible = [](const wave::BasicBlock<float>* g) { return !(g->isConstant() && g->data[0] == 0.0f); };

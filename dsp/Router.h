@@ -41,6 +41,8 @@ private:
     void unsettle();
     // After a produce that forwarded a source or silence: settled when no gain moves or is driven.
     void settle(int count);
+    // Everything but the settled pass-through, kept out of line so that the common path stays small.
+    void produceMoving(wave::BasicBlock<float>* block, int count);
 
     std::vector<Input> inputs_;
     wave::Producer* passThrough_ = nullptr;

@@ -33,6 +33,7 @@ StateVariableFilter::StateVariableFilter(wave::Environment& owner, const ClipTab
         ownCoefficients_.allocate(coefficientFloatsPerSample * capacity_);
         memory = ownCoefficients_.data;
         if (memory == nullptr) capacity_ = 0;
+        ownsCoefficients_ = memory != nullptr;
     }
     runs_ = reinterpret_cast<RunCoefficients*>(memory);
     interleaved_ = memory != nullptr ? memory + 48 * capacity_ : nullptr;
@@ -73,17 +74,27 @@ void StateVariableFilter::extendStages(int lane, int firstNew) {
     }
 }
 
+void StateVariableFilter::propertyChanged(const AbstractProperty* property, std::intptr_t word1,
+                                          std::intptr_t word2) {
+    forgetCoefficients();
+    ParallelFilterUnit::propertyChanged(property, word1, word2);
+}
+
 void StateVariableFilter::prepare() {
     const float rate = environment->sampleRate;
     if (rate != sampleRate_) {
         sampleRate_ = rate;
         log2SampleRate_ = std::log2(rate);
+        forgetCoefficients();
     }
     static constexpr int stagesBySlope[] = {1, 1, 2, 4};
     const int slopeIndex = std::clamp(static_cast<int>(slope.value()), 0, 3);
-    stageCount_ = isBellOrShelf(response.value()) ? 1 : stagesBySlope[slopeIndex];
+    const int stages = isBellOrShelf(response.value()) ? 1 : stagesBySlope[slopeIndex];
     const float g = characteristicGain();
-    gain_ = g > 0.0f && std::isfinite(g) ? g : 1.0f;
+    const float gain = g > 0.0f && std::isfinite(g) ? g : 1.0f;
+    if (stages != stageCount_ || gain != gain_) forgetCoefficients();
+    stageCount_ = stages;
+    gain_ = gain;
 }
 
 StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(float, float peak) const {
@@ -92,6 +103,11 @@ StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(fl
 
 void StateVariableFilter::computeCoefficients(int lane, int run, float frequency, float peak, float drive) {
     if (lane < 0 || lane >= 4 || run < 0 || run >= capacity_) return;
+    ComputedFrom& from = computedFrom_[lane];
+    if (run == 0) {
+        if (from.valid && from.frequency == frequency && from.peak == peak && from.drive == drive) return;
+        from = {frequency, peak, drive, ownsCoefficients_};
+    }
     const Tables& t = tables();
     const Response r = response.value();
     const bool shaped = isBellOrShelf(r);
@@ -258,6 +274,11 @@ void StateVariableFilter::process(const float* input, float* output, int count) 
 void StateVariableFilter::processLanes(int count) {
     count = std::min(count, capacity_);
     if (count <= 0) return;
+    if (!laneActive[2] && !laneActive[3] && stageCount_ >= 2 &&
+        filterOversampling.value() == FilterOversampling::Off) {
+        processPaired(count);
+        return;
+    }
     const float* in[4] = {laneInputs[0], laneInputs[1], laneInputs[2], laneInputs[3]};
     // Lane blocks are 32-byte aligned and padded, so four-sample groups may run past count.
     for (int i = 0; i < count; i += 4) {
@@ -281,5 +302,44 @@ void StateVariableFilter::processLanes(int count) {
         _mm_store_ps(out[1] + i, b);
         _mm_store_ps(out[2] + i, c);
         _mm_store_ps(out[3] + i, d);
+    }
+}
+
+// Left and right alone (the product's stereo filter): two sections of both channels per vector.
+void StateVariableFilter::processPaired(int count) {
+    const float* left = laneInputs[0];
+    const float* right = laneInputs[1];
+    // Lane blocks are 32-byte aligned and padded, so four-sample groups may run past count.
+    for (int i = 0; i < count; i += 4) {
+        const __m128 a = _mm_load_ps(left + i), b = _mm_load_ps(right + i);
+        _mm_store_ps(interleaved_ + 2 * i, _mm_unpacklo_ps(a, b));
+        _mm_store_ps(interleaved_ + 2 * i + 4, _mm_unpackhi_ps(a, b));
+    }
+    using namespace svfkernel;
+    const Block block{runs_, runLengths.data,     count, interleaved_, interleaved_, low,
+                      band,  &clipTable_->table()};
+    const Response r = response.value();
+    const auto byOutput = [&]<int S>() {
+        switch (r) {
+        case Response::LowPass:
+            return filterPaired<S, Output::LowPass>(block);
+        case Response::HighPass:
+            return filterPaired<S, Output::HighPass>(block);
+        case Response::BandPass:
+            return filterPaired<S, Output::BandPass>(block);
+        default:
+            return filterPaired<S, Output::Weighted>(block);
+        }
+    };
+    if (stageCount_ == 2)
+        byOutput.template operator()<2>();
+    else
+        byOutput.template operator()<4>();
+    float* outLeft = laneOutputs[0]->data;
+    float* outRight = laneOutputs[1]->data;
+    for (int i = 0; i < count; i += 4) {
+        const __m128 lo = _mm_load_ps(interleaved_ + 2 * i), hi = _mm_load_ps(interleaved_ + 2 * i + 4);
+        _mm_store_ps(outLeft + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(outRight + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 }

@@ -117,7 +117,12 @@ public:
     virtual Characteristic lookupCharacteristic(float frequency, float peak) const;
     virtual float characteristicGain() const { return 1.0f; }
 
-    void setClipTable(const ClipTable* clip) { clipTable_ = clip != nullptr ? clip : &tables().defaultClip; }
+    void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
+
+    void setClipTable(const ClipTable* clip) {
+        clipTable_ = clip != nullptr ? clip : &tables().defaultClip;
+        forgetCoefficients();
+    }
     const ClipTable& clipTable() const { return *clipTable_; }
     int stageCount() const { return stageCount_; }
 
@@ -151,6 +156,20 @@ private:
     float log2SampleRate_ = 0.0f;
     float gain_ = 1.0f;
     int stageCount_ = 1;
+    // What each lane's first run was last computed from: a lane whose controls hold still keeps its
+    // coefficients. Only with coefficient memory of its own, which nobody else overwrites.
+    struct ComputedFrom {
+        float frequency, peak, drive;
+        bool valid = false;
+    };
+    ComputedFrom computedFrom_[4];
+    bool ownsCoefficients_ = false;
+
+    void forgetCoefficients() {
+        for (ComputedFrom& c : computedFrom_)
+            c.valid = false;
+    }
 
     void runKernel(int laneWidth, const float* input, float* output, int count);
+    void processPaired(int count);
 };

@@ -21,6 +21,14 @@ namespace svfkernel {
 // How the stage outputs are mixed: the product's three responses get their own loops without weights.
 enum class Output { LowPass, HighPass, BandPass, Weighted };
 
+// The sample loops are only fast with their pieces inlined, which the compiler's size limits do not always
+// do.
+#if defined(__GNUC__)
+#define SVF_INLINE inline __attribute__((always_inline))
+#else
+#define SVF_INLINE inline
+#endif
+
 // Keeps the states away from subnormal numbers in the single-lane path.
 constexpr float denormalOffset = 1e-24f;
 
@@ -39,7 +47,7 @@ template <> struct ClipCurve<Lanes1> {
         : low(static_cast<float>(table.offsetInteger)),
           high(static_cast<float>(table.size - 1 + table.offsetInteger)), offset(table.offsetInteger),
           values(table.values.data()) {}
-    Lanes1 operator()(Lanes1 position) const {
+    SVF_INLINE Lanes1 operator()(Lanes1 position) const {
         float t = position.v > low ? position.v : low;
         t = t < high ? t : high;
         const std::int32_t whole = static_cast<std::int32_t>(t);
@@ -59,7 +67,7 @@ template <> struct ClipCurve<Lanes4> {
         : low(_mm_set1_ps(static_cast<float>(table.offsetInteger))),
           high(_mm_set1_ps(static_cast<float>(table.size - 1 + table.offsetInteger))),
           offset(_mm_set1_epi32(table.offsetInteger)), values(table.values.data()) {}
-    Lanes4 operator()(Lanes4 position) const {
+    SVF_INLINE Lanes4 operator()(Lanes4 position) const {
         const __m128 t = _mm_min_ps(_mm_max_ps(position.v, low), high);
         const __m128i whole = _mm_cvttps_epi32(t);
         const __m128 fraction = _mm_sub_ps(t, _mm_cvtepi32_ps(whole));
@@ -117,7 +125,7 @@ template <class V> struct Run {
 // One section for one sample, three iterations, in the n form. m holds f·low (clamped to f·±10), b the
 // band state. A low-pass stage takes f·u and answers f·low; the others take u and answer their output.
 template <class V, bool Cubic, Output O, bool Offsets>
-inline V stage(V in, V& m, V& b, const Run<V>& r, V c1, V d) {
+SVF_INLINE V stage(V in, V& m, V& b, const Run<V>& r, V c1, V d) {
     const V fu = O == Output::LowPass ? in : r.f * in;
     const V b0 = b;
     V n = fu - m;
@@ -226,6 +234,146 @@ template <class V, int S, Output O, bool Offsets> void filter(const Block& a) {
             low[z] = r.invF * m[z];
     });
     states.store(a);
+}
+
+// ---- Two lanes (one stereo filter), sections paired: with only the left and right lane in use, one vector
+// holds two consecutive sections of both channels, [left z, right z, left z+1, right z+1]. Section z runs z
+// samples behind the first, so every section takes what the section before it gave one iteration earlier;
+// a run fills that pipeline at its start and drains it at its end. Every lane does the same arithmetic as
+// in the four-lane layout. Samples are two floats apart (left, right); the clip curve runs after each run,
+// two frames per vector.
+
+// One run's coefficients rearranged for the paired layout: group g holds sections 2g and 2g + 1.
+inline StateVariableFilter::RunCoefficients pairedCoefficients(const StateVariableFilter::RunCoefficients& r,
+                                                               int groups) {
+    StateVariableFilter::RunCoefficients p;
+    const auto both = [](const float* lanes, float* to) {
+        const __m128 v = _mm_load_ps(lanes);
+        _mm_store_ps(to, _mm_movelh_ps(v, v));
+    };
+    both(r.freq, p.freq);
+    both(r.inputGain, p.inputGain);
+    both(r.lowWeight, p.lowWeight);
+    both(r.bandWeight, p.bandWeight);
+    both(r.highWeight, p.highWeight);
+    both(r.clipLevel, p.clipLevel);
+    both(r.outputGain, p.outputGain);
+    // Only the first section has the cubic term.
+    _mm_store_ps(p.cubic, _mm_movelh_ps(_mm_load_ps(r.cubic), _mm_setzero_ps()));
+    for (int g = 0; g < groups; ++g)
+        _mm_store_ps(p.damping[g],
+                     _mm_movelh_ps(_mm_load_ps(r.damping[2 * g]), _mm_load_ps(r.damping[2 * g + 1])));
+    return p;
+}
+
+// All ones in the low (sections 2g) and high (sections 2g + 1) half as asked.
+inline __m128 pairMask(bool low, bool high) {
+    return _mm_castsi128_ps(_mm_set_epi32(high ? -1 : 0, high ? -1 : 0, low ? -1 : 0, low ? -1 : 0));
+}
+
+inline Lanes4 select(__m128 mask, Lanes4 a, Lanes4 b) {
+    return Lanes4(_mm_or_ps(_mm_and_ps(mask, a.v), _mm_andnot_ps(mask, b.v)));
+}
+
+// One iteration: sample i enters section 0 and section z works on sample i − z. In a masked iteration
+// (filling or draining) the sections without a sample of the run keep their states.
+template <int S, Output O, bool Cubic, bool Masked>
+SVF_INLINE void pairedStep(const Run<Lanes4>& r, Lanes4* m, Lanes4* b, Lanes4* y, const float* in, float* out,
+                           int i, int n) {
+    constexpr int G = S / 2;
+    const __m128 x =
+        i < n ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + 2 * i))) : _mm_setzero_ps();
+    const Lanes4 gain = O == Output::LowPass ? r.fInputGain : r.inputGain;
+    Lanes4 u[G];
+    u[0] = Lanes4(_mm_movelh_ps(_mm_mul_ps(gain.v, x), y[0].v));
+    for (int g = 1; g < G; ++g)
+        u[g] = Lanes4(_mm_shuffle_ps(y[g - 1].v, y[g].v, _MM_SHUFFLE(1, 0, 3, 2)));
+    const auto run = [&](int g) {
+        y[g] = g == 0 ? stage<Lanes4, Cubic, O, false>(u[g], m[g], b[g], r, r.c1[g], r.d[g])
+                      : stage<Lanes4, false, O, false>(u[g], m[g], b[g], r, r.c1[g], r.d[g]);
+    };
+    for (int g = 0; g < G; ++g) {
+        if constexpr (Masked) {
+            const int first = i - 2 * g;
+            const bool low = first >= 0 && first < n, high = first >= 1 && first - 1 < n;
+            // A group without a sample of the run is left out: whatever it held goes nowhere valid.
+            if (!low && !high) continue;
+            const Lanes4 m0 = m[g], b0 = b[g];
+            run(g);
+            if (!(low && high)) {
+                const __m128 mask = pairMask(low, high);
+                m[g] = select(mask, m[g], m0);
+                b[g] = select(mask, b[g], b0);
+            }
+        } else {
+            run(g);
+        }
+    }
+    const int done = i - (S - 1);
+    if (done >= 0 && done < n) _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * done), y[G - 1].v);
+}
+
+template <int S, Output O, bool Cubic>
+inline void pairedSamples(const Run<Lanes4>& r, Lanes4* m, Lanes4* b, const float* in, float* out, int n) {
+    Lanes4 y[S / 2];
+    for (auto& v : y)
+        v = Lanes4(0.0f);
+    const int filled = std::min(S - 1, n + S - 1);
+    int i = 0;
+    for (; i < filled; ++i)
+        pairedStep<S, O, Cubic, true>(r, m, b, y, in, out, i, n);
+    for (; i < n; ++i)
+        pairedStep<S, O, Cubic, false>(r, m, b, y, in, out, i, n);
+    for (; i < n + S - 1; ++i)
+        pairedStep<S, O, Cubic, true>(r, m, b, y, in, out, i, n);
+}
+
+// Two lanes of S ∈ {2, 4} sections; a.in and a.out hold two floats per sample, a.low and a.band the
+// four-lane states (lanes 0 and 1 used).
+template <int S, Output O> void filterPaired(const Block& a) {
+    static_assert(S == 2 || S == 4);
+    constexpr int G = S / 2;
+    using V = Lanes4;
+    V low[G], band[G];
+    for (int g = 0; g < G; ++g) {
+        low[g] = V(_mm_movelh_ps(_mm_load_ps(a.low + 8 * g), _mm_load_ps(a.low + 8 * g + 4)));
+        band[g] = V(_mm_movelh_ps(_mm_load_ps(a.band + 8 * g), _mm_load_ps(a.band + 8 * g + 4)));
+    }
+    const ClipCurve<V> clip(*a.clip);
+    forEachRun(a, [&](const StateVariableFilter::RunCoefficients& coefficients, int position, int n) {
+        const StateVariableFilter::RunCoefficients paired = pairedCoefficients(coefficients, G);
+        const Run<V> r(paired, G, a.clip->inverseStep);
+        V m[G];
+        for (int g = 0; g < G; ++g)
+            m[g] = r.f * low[g];
+        const float* in = a.in + 2 * position;
+        float* out = a.out + 2 * position;
+        if (anyNonZero(r.cubic))
+            pairedSamples<S, O, true>(r, m, band, in, out, n);
+        else
+            pairedSamples<S, O, false>(r, m, band, in, out, n);
+        for (int g = 0; g < G; ++g)
+            low[g] = r.invF * m[g];
+        const V scale = O == Output::LowPass ? r.clipScaleLP : r.clipScale;
+        int k = 0;
+        for (; k + 2 <= n; k += 2)
+            _mm_storeu_ps(out + 2 * k, (r.outputGain * clip(scale * V(_mm_loadu_ps(out + 2 * k)))).v);
+        if (k < n) {
+            const __m128 last = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(out + 2 * k)));
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + 2 * k), (r.outputGain * clip(scale * V(last))).v);
+        }
+    });
+    // Lanes 2 and 3 keep what they held.
+    for (int g = 0; g < G; ++g) {
+        for (int half = 0; half < 2; ++half) {
+            float* lowRecord = a.low + 8 * g + 4 * half;
+            float* bandRecord = a.band + 8 * g + 4 * half;
+            const __m128 l = half == 0 ? low[g].v : _mm_movehl_ps(low[g].v, low[g].v);
+            const __m128 bb = half == 0 ? band[g].v : _mm_movehl_ps(band[g].v, band[g].v);
+            _mm_storel_pi(reinterpret_cast<__m64*>(lowRecord), l);
+            _mm_storel_pi(reinterpret_cast<__m64*>(bandRecord), bb);
+        }
+    }
 }
 
 // ---- Oversampling: three sub-samples per sample leave the filter; written in the plain low/band form.

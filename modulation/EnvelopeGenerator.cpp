@@ -181,6 +181,13 @@ void EnvelopeGenerator::readInputs(int position) {
         field = sanitize(block->data[block->isConstant() ? 0 : position], input.minimum(), input.maximum(),
                          field);
     }
+    // Settings that hold still (an idle EG's, mostly) change nothing when applied again.
+    const Settings& now = settings_;
+    if (settingsRead_ && environment->sampleRate == settingsRate_ && next.hold == now.hold &&
+        next.delay == now.delay && next.attack == now.attack && next.attackCurve == now.attackCurve &&
+        next.decay == now.decay && next.decayCurve == now.decayCurve && next.sustain == now.sustain &&
+        next.release == now.release && next.releaseCurve == now.releaseCurve)
+        return;
     applySettings(next);
 }
 
@@ -190,6 +197,7 @@ void EnvelopeGenerator::applySettings(const Settings& next) {
     const bool first = !settingsRead_;
     const bool running = state_ == ActiveState::Running;
     settingsRead_ = true;
+    settingsRate_ = environment->sampleRate;
 
     const int delaySamples = roundUp4(samplesFor(next.delay, rate));
     // A running delay is only ever shortened: a longer delay applies from the next trigger.

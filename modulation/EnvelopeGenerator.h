@@ -120,6 +120,7 @@ private:
     std::array<const wave::BasicBlock<float>*, inputCount> blocks_{};
     Settings settings_;
     bool settingsRead_ = false;
+    float settingsRate_ = 0.0f; // the sample rate the applied settings were converted at
 
     // Derived from the settings at every update.
     int delaySamples_ = 0;

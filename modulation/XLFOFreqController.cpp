@@ -34,13 +34,6 @@ double XLFOFreqController::division(SyncMode mode) {
     return index >= 1 && index <= 11 ? wholes[index] : 0.0;
 }
 
-void XLFOFreqController::transportChanged(double tempo, double songPosition) {
-    if (std::isfinite(tempo) && tempo > 0.0) tempo_ = tempo;
-    if (std::isfinite(songPosition)) newSongPosition_ = songPosition;
-    changed_ = true;
-    frequencyChanged_ = true;
-}
-
 void XLFOFreqController::propertyChanged(const AbstractProperty* property, std::intptr_t, std::intptr_t) {
     // A new division takes effect at the next block, without waiting for the host's next transport call.
     if (property == &syncMode) frequencyChanged_ = true;

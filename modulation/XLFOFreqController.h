@@ -7,6 +7,8 @@
 #include "modulation/FloatParameterSource.h"
 #include "wave/Source.h"
 
+#include <cmath>
+
 class XLFO;
 
 // Thread: built and wired during setup. The sync mode and the buses are written where the processor applies
@@ -47,7 +49,13 @@ public:
 
     // The host's tempo (beats per minute) and song position (beats) for the next block; non-finite values
     // keep the last good ones.
-    void transportChanged(double tempo, double songPosition);
+    // Called for every XLFO on every process call: kept inline.
+    void transportChanged(double tempo, double songPosition) {
+        if (std::isfinite(tempo) && tempo > 0.0) tempo_ = tempo;
+        if (std::isfinite(songPosition)) newSongPosition_ = songPosition;
+        changed_ = true;
+        frequencyChanged_ = true;
+    }
 
     void produce(wave::BasicBlock<float>* block, int count, int mode) override;
     void reset() override;

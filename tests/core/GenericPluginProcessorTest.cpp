@@ -16,8 +16,7 @@ namespace {
 class CountingPassThrough : public wave::Producer {
 public:
     CountingPassThrough(wave::Environment& environment, wave::Producer& input)
-        : Producer(environment),
-          input_(input) {}
+        : Producer(environment), input_(input) {}
     void produce(wave::BasicBlock<float>* block, int count, int) override {
         const wave::BasicBlock<float>* in = wave::pullBlock(input_, count);
         std::copy_n(in->data, count, block->data);
@@ -36,7 +35,8 @@ public:
     bool isIdle() override { return remaining == 0; }
     void produce(wave::BasicBlock<float>* block, int count, int mode) override {
         CountingPassThrough::produce(block, count, mode);
-        for (int i = 0; i < count && remaining > 0; ++i, --remaining) block->data[i] += 0.5f;
+        for (int i = 0; i < count && remaining > 0; ++i, --remaining)
+            block->data[i] += 0.5f;
     }
     int remaining = 0;
 };
@@ -122,7 +122,8 @@ TEST_F(FrameTest, ParameterChangesWaitForTheBatchToClose) {
 TEST_F(FrameTest, SilenceSkipsTheGraphOnlyOnceTheTailHasDiedAway) {
     processor->reset();
     // Right after a reset, silent input is passed through without running the graph.
-    EXPECT_EQ(run(256, 0.0f, true), GenericPluginProcessor::kInputSilent | GenericPluginProcessor::kOutputSilent);
+    EXPECT_EQ(run(256, 0.0f, true),
+              GenericPluginProcessor::kInputSilent | GenericPluginProcessor::kOutputSilent);
     EXPECT_TRUE(processor->left().counts.empty());
     EXPECT_EQ(output[0][0], 0.0f);
 
@@ -133,21 +134,30 @@ TEST_F(FrameTest, SilenceSkipsTheGraphOnlyOnceTheTailHasDiedAway) {
     EXPECT_EQ(run(256, 0.0f, true) & GenericPluginProcessor::kOutputSilent, 0u);
     EXPECT_EQ(output[0][255], 0.5f);
     EXPECT_EQ(run(256, 0.0f, true) & GenericPluginProcessor::kOutputSilent, 0u); // rang into this call
-    EXPECT_EQ(run(256, 0.0f, true) & GenericPluginProcessor::kOutputSilent, GenericPluginProcessor::kOutputSilent);
+    EXPECT_EQ(run(256, 0.0f, true) & GenericPluginProcessor::kOutputSilent,
+              GenericPluginProcessor::kOutputSilent);
     const size_t runs = processor->left().counts.size();
     run(256, 0.0f, true);
     EXPECT_EQ(processor->left().counts.size(), runs); // skipped from here on
 }
 
 TEST_F(FrameTest, FinalCopyRemovesNaNInfinityAndSubnormals) {
-    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), FLT_MIN / 4.0f, -FLT_MIN / 8.0f, 0.75f,
-                            -FLT_MAX, FLT_MIN};
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            FLT_MIN / 4.0f,
+                            -FLT_MIN / 8.0f,
+                            0.75f,
+                            -FLT_MAX,
+                            FLT_MIN,
+                            FLT_MAX,
+                            -FLT_MIN};
     for (float value : values) {
         run(37, value);
         const float expected = std::isfinite(value) && std::fabs(value) >= FLT_MIN ? value : 0.0f;
         for (const auto& channel : output)
-            for (float sample : channel) ASSERT_EQ(sample, expected) << "input " << value;
+            for (float sample : channel)
+                ASSERT_EQ(sample, expected) << "input " << value;
     }
 }
 
@@ -169,7 +179,8 @@ TEST_F(FrameTest, StoppedTransportAdvancesAndWrapsTowardsZero) {
         processor->setTransport(c.tempo, c.start, 0, false);
         run(c.frames, 0.0f);
         processor->setTransport(c.tempo, c.start, 0, false);
-        EXPECT_NEAR(processor->songPosition(), c.expected, 1e-4) << "tempo " << c.tempo << " start " << c.start;
+        EXPECT_NEAR(processor->songPosition(), c.expected, 1e-4)
+            << "tempo " << c.tempo << " start " << c.start;
     }
 }
 
@@ -181,7 +192,8 @@ TEST_F(FrameTest, TransportHistoryRecordsPlayingCalls) {
     processor->setTransport(120.0f, 1.0f, 0, true);
     EXPECT_EQ(uint64_t(processor->transportHistory(1)) >> 32, (uint64_t(first) >> 32) + 1);
     processor->setTransport(120.0f, 1.0f, 0, false);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(processor->transportHistory(i), -1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(processor->transportHistory(i), -1);
 }
 
 } // namespace

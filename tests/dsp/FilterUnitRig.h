@@ -61,10 +61,12 @@ inline std::vector<float> runSingle(GenericFilter::ParallelFilterUnit& unit, con
     return output;
 }
 
-// Four lanes through processLanes with runs shared by all lanes.
+// Four lanes through processLanes with runs shared by all lanes; lanes from `active` on are marked unused, as
+// a stereo filter leaves lanes 2 and 3 (their outputs are then undefined).
 inline std::array<std::vector<float>, 4> runLanes(GenericFilter::ParallelFilterUnit& unit,
                                                   const std::array<std::vector<float>, 4>& inputs,
-                                                  const Schedule& schedule, int runLength = 1024) {
+                                                  const Schedule& schedule, int runLength = 1024,
+                                                  int active = 4) {
     DenormalGuard guard;
     wave::Environment& environment = *unit.environment;
     std::array<std::unique_ptr<wave::BasicBlock<float>>, 4> blocks;
@@ -93,6 +95,8 @@ inline std::array<std::vector<float>, 4> runLanes(GenericFilter::ParallelFilterU
             }
         }
         unit.laneCount = 4;
+        for (int lane = 0; lane < 4; ++lane)
+            unit.laneActive[static_cast<std::size_t>(lane)] = lane < active;
         unit.processLanes(n);
         for (int lane = 0; lane < 4; ++lane)
             std::copy_n(unit.laneOutputs[static_cast<std::size_t>(lane)]->data, n,

@@ -92,20 +92,46 @@ TEST(Mixer, SummingShortcutsSkipWorkAndCopies) {
     Mixer mixer(g.environment, 2);
     mixer.connect(0, &a);
     mixer.connect(1, &b);
-    mixer.gain(1).setValue(0.0f);
+    mixer.setGain(1, 0.0f);
     const auto* out = g.frame(mixer);
     EXPECT_EQ(out, a.currentBlock) << "one input at gain 1 passes through";
     EXPECT_EQ(b.produced, 0) << "an input at gain 0 is not even computed";
-    mixer.gain(0).setValue(0.0f, 0.0f);
+    mixer.setGain(0, 0.0f, 0.0f);
     EXPECT_EQ(g.frame(mixer), &g.environment.zeroBlock);
-    mixer.gain(0).setValue(0.5f, 0.0f);
-    mixer.gain(1).setValue(0.25f, 0.0f);
+    mixer.setGain(0, 0.5f, 0.0f);
+    mixer.setGain(1, 0.25f, 0.0f);
     b.constant = true;
     out = g.frame(mixer);
     EXPECT_FLOAT_EQ(out->data[10], 5.0f + 0.75f);
     EXPECT_FALSE(out->isConstant());
     Mixer empty(g.environment, 3);
     EXPECT_EQ(g.frame(empty), &g.environment.zeroBlock) << "nothing connected";
+}
+
+TEST(Mixer, SettledGainsStillGlideWhenChanged) {
+    Graph g;
+    Signal a(g.environment, 1.0f), b(g.environment, 2.0f);
+    Mixer mixer(g.environment, 2);
+    mixer.connect(0, &a);
+    mixer.connect(1, &b);
+    mixer.setGain(1, 0.0f);
+    // Held for a while (its gains are not rendered then): a change must glide, not jump.
+    for (int frame = 0; frame < 50; ++frame)
+        ASSERT_EQ(g.frame(mixer), a.currentBlock);
+    mixer.setGain(0, 0.5f, 20.0f);
+    mixer.setGain(1, 0.5f, 20.0f);
+    std::vector<float> out;
+    for (int frame = 0; frame < 20; ++frame) {
+        const auto* block = g.frame(mixer, 96);
+        out.insert(out.end(), block->data, block->data + 96);
+    }
+    // 20 ms at 48 kHz: 960 samples from 1 to 1.5.
+    EXPECT_NEAR(out[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(out[480], 1.25f, 1e-2f);
+    for (std::size_t i = 1; i < 960; ++i)
+        ASSERT_LT(std::fabs(out[i] - out[i - 1]), 1.5f / 960.0f) << i;
+    EXPECT_FLOAT_EQ(out[1000], 1.5f);
+    EXPECT_FLOAT_EQ(g.frame(mixer)->data[5], 1.5f) << "settled again at the new gains";
 }
 
 TEST(EffectMixer, PanningLawsAndTheirEnds) {

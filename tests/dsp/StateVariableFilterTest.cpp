@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -244,7 +245,8 @@ TEST(StateVariableFilter, ResonanceCentreTracksTheCutOffAcrossRatesAndRange) {
 }
 
 TEST(StateVariableFilter, LanesEqualSingleLaneRunsForEveryStageCountAndMode) {
-    // Four lanes with their own settings, moving every 24 samples.
+    // Four lanes with their own settings, moving every 24 samples; then the left and right lanes alone,
+    // which pair sections of both channels in one vector.
     const Schedule schedule = [](int lane, long start) {
         return Setting{log2Hz(300.0 * (lane + 1)) + 0.8f * static_cast<float>(std::sin(0.01 * start + lane)),
                        0.25f * lane + 0.1f, lane == 3 ? 4.0f : 1.0f};
@@ -258,21 +260,25 @@ TEST(StateVariableFilter, LanesEqualSingleLaneRunsForEveryStageCountAndMode) {
             for (Slope slope : slopes) {
                 wave::Environment environment;
                 environment.setSampleRate(48000.0f);
-                const auto lanes = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
-                configure(*lanes, response, slope);
-                const auto vector = runLanes(*lanes, inputs, schedule, 24);
-                for (int lane = 0; lane < 4; ++lane) {
-                    const auto single = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
-                    configure(*single, response, slope);
-                    const Schedule mine = [&](int, long start) { return schedule(lane, start); };
-                    const auto scalar = runSingle(*single, inputs[static_cast<std::size_t>(lane)], mine, 24);
-                    float worst = 0.0f;
-                    for (std::size_t i = 0; i < scalar.size(); ++i)
-                        worst =
-                            std::max(worst, std::fabs(scalar[i] - vector[static_cast<std::size_t>(lane)][i]));
-                    EXPECT_LT(worst, 2e-5f)
-                        << "lane " << lane << " response " << static_cast<int>(response) << " slope "
-                        << static_cast<int>(slope) << " oversampling " << static_cast<int>(oversampling);
+                for (int active : {4, 2}) {
+                    const auto lanes = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                    configure(*lanes, response, slope);
+                    const auto vector = runLanes(*lanes, inputs, schedule, active == 4 ? 24 : 7, active);
+                    for (int lane = 0; lane < active; ++lane) {
+                        const auto single = manualFilter(environment, 0.9f, 0.05f, 2.0f, oversampling);
+                        configure(*single, response, slope);
+                        const Schedule mine = [&](int, long start) { return schedule(lane, start); };
+                        const auto scalar = runSingle(*single, inputs[static_cast<std::size_t>(lane)], mine,
+                                                      active == 4 ? 24 : 7);
+                        float worst = 0.0f;
+                        for (std::size_t i = 0; i < scalar.size(); ++i)
+                            worst = std::max(
+                                worst, std::fabs(scalar[i] - vector[static_cast<std::size_t>(lane)][i]));
+                        EXPECT_LT(worst, 2e-5f)
+                            << "lane " << lane << " of " << active << " response "
+                            << static_cast<int>(response) << " slope " << static_cast<int>(slope)
+                            << " oversampling " << static_cast<int>(oversampling);
+                    }
                 }
             }
         }
@@ -370,3 +376,48 @@ TEST(StateVariableFilter, ExtremeSettingsStayFinite) {
 }
 
 } // namespace
+
+TEST(StateVariableFilter, HeldControlsKeepCoefficientsUntilASettingChanges) {
+    // Coefficients computed from the same controls are kept; every setting they depend on recomputes them
+    // (compared with a fresh filter given the same settings).
+    const auto styles = MultiDesignFilter::Style::shared();
+    struct Case {
+        const char* name;
+        std::function<void(DesignFilter&)> change;
+    };
+    const Case cases[] = {
+        {"response", [](DesignFilter& f) { f.response.assign(Response::HighPass); }},
+        {"slope", [](DesignFilter& f) { f.slope.assign(Slope::Db48); }},
+        {"manual resonance", [](DesignFilter& f) { f.manualResonance.assign(0.9f); }},
+        {"state", [&](DesignFilter& f) { f.state.assign(DesignFilter::State::Table); }},
+        {"style", [&](DesignFilter& f) { f.setStyle(&styles->at(3)); }},
+    };
+    const float frequency = log2Hz(800), peak = 0.6f, drive = 1.5f;
+    for (const Case& c : cases) {
+        wave::Environment environment;
+        environment.setSampleRate(48000.0f);
+        const auto held = manualFilter(environment, 0.3f, 0.02f, 1.0f);
+        held->setStyle(&styles->at(7));
+        held->prepare();
+        held->computeCoefficients(1, 0, frequency, peak, drive);
+        c.change(*held);
+        held->prepare();
+        held->computeCoefficients(1, 0, frequency, peak, drive);
+
+        const auto fresh = manualFilter(environment, 0.3f, 0.02f, 1.0f);
+        fresh->setStyle(&styles->at(7));
+        c.change(*fresh);
+        fresh->prepare();
+        fresh->computeCoefficients(1, 0, frequency, peak, drive);
+        const auto& a = held->runCoefficients(0);
+        const auto& b = fresh->runCoefficients(0);
+        for (int z = 0; z < fresh->stageCount(); ++z)
+            EXPECT_EQ(a.damping[z][1], b.damping[z][1]) << c.name << " stage " << z;
+        EXPECT_EQ(a.freq[1], b.freq[1]) << c.name;
+        EXPECT_EQ(a.cubic[1], b.cubic[1]) << c.name;
+        EXPECT_EQ(a.clipLevel[1], b.clipLevel[1]) << c.name;
+        EXPECT_EQ(a.lowWeight[1], b.lowWeight[1]) << c.name;
+        EXPECT_EQ(a.highWeight[1], b.highWeight[1]) << c.name;
+        EXPECT_EQ(a.outputGain[1], b.outputGain[1]) << c.name;
+    }
+}
