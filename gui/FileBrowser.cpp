@@ -3,6 +3,7 @@
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/RootControl.h"
+#include "gui/TextLayout.h"
 #include "gui/Theme.h"
 #include "platform/FileEnumerator.h"
 #include "platform/Files.h"
@@ -27,30 +28,6 @@ TextStyle style(float size, Color color, Font::Face face = Font::Face::Regular) 
     s.color = color;
     s.face = face;
     return s;
-}
-
-bool continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 std::string lowered(std::string text) {
@@ -488,14 +465,14 @@ void FileBrowser::finish(std::optional<std::string> result) {
 void FileBrowser::editName(const KeyEvent& event) {
     const auto previous = [&] {
         std::size_t at = caret_;
-        while (at > 0 && continuation(name_[--at])) {
+        while (at > 0 && utf8Continuation(name_[--at])) {
         }
         return at;
     };
     const auto next = [&] {
         std::size_t at = caret_;
         if (at < name_.size()) ++at;
-        while (at < name_.size() && continuation(name_[at]))
+        while (at < name_.size() && utf8Continuation(name_[at]))
             ++at;
         return at;
     };
@@ -521,7 +498,7 @@ void FileBrowser::editName(const KeyEvent& event) {
             name_.erase(from, caret_ - from);
             caret_ = from;
         } else if (event.character >= 0x20 && event.character != 0x7F) {
-            const std::string added = utf8(event.character);
+            const std::string added = encodeUtf8(event.character);
             name_.insert(caret_, added);
             caret_ += added.size();
         }

@@ -1,35 +1,12 @@
 #include "gui/TextEntry.h"
 
 #include "gui/RootControl.h"
+#include "gui/TextLayout.h"
 #include "gui/Theme.h"
 
 namespace gui {
 
 namespace {
-
-bool continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 TextStyle fieldStyle() {
     TextStyle s;
@@ -82,14 +59,14 @@ bool TextEntry::onKey(const KeyEvent& event) {
     if (closing_) return true;
     const auto previous = [&] {
         std::size_t at = caret_;
-        while (at > 0 && continuation(text_[--at])) {
+        while (at > 0 && utf8Continuation(text_[--at])) {
         }
         return at;
     };
     const auto next = [&] {
         std::size_t at = caret_;
         if (at < text_.size()) ++at;
-        while (at < text_.size() && continuation(text_[at]))
+        while (at < text_.size() && utf8Continuation(text_[at]))
             ++at;
         return at;
     };
@@ -138,7 +115,7 @@ bool TextEntry::onKey(const KeyEvent& event) {
                 text_.clear();
                 caret_ = 0;
             }
-            const std::string added = utf8(event.character);
+            const std::string added = encodeUtf8(event.character);
             text_.insert(caret_, added);
             caret_ += added.size();
         }
