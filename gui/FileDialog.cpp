@@ -2,6 +2,7 @@
 
 #include "gui/FileBrowser.h"
 #include "gui/RootControl.h"
+#include "platform/Files.h"
 
 #include <cstdlib>
 
@@ -81,6 +82,17 @@ std::vector<FileType> parseFileTypes(std::string_view filter) {
         if (!type.description.empty() && !type.patterns.empty()) types.push_back(std::move(type));
     }
     return types;
+}
+
+std::string finishedPath(const FileDialogRequest& request, std::string chosen) {
+    if (chosen.empty()) return chosen;
+    if (request.mode == FileDialogRequest::Mode::ChooseFolder) {
+        if (chosen.back() != '/') chosen += '/';
+    } else if (request.mode == FileDialogRequest::Mode::Save) {
+        const std::string folder = folderPart(chosen);
+        chosen = savePath(request, folder, chosen.substr(folder.size()), nullptr);
+    }
+    return chosen;
 }
 
 std::string savePath(const FileDialogRequest& request, const std::string& folder, const std::string& name,

@@ -48,6 +48,10 @@ struct FileDialogRequest {
 std::string savePath(const FileDialogRequest& request, const std::string& folder, const std::string& name,
                      const FileType* chosenType);
 
+// A path a desktop dialog answered, as the request wants it: a folder ends with '/', a saved file gets the
+// default extension as savePath() gives it.
+std::string finishedPath(const FileDialogRequest& request, std::string chosen);
+
 // The answer: the chosen path (a folder path ends with the separator), or nothing when cancelled.
 using FileDialogDone = std::function<void(std::optional<std::string>)>;
 

@@ -28,13 +28,7 @@ public:
         // A lost exit status (the host reaped our helper) still leaves the printed path to go by.
         const int code = process_->exitCode();
         if ((code == 0 || code == -1) && !chosen.empty() && chosen.front() == '/') {
-            if (request_.mode == FileDialogRequest::Mode::ChooseFolder) {
-                if (chosen.back() != '/') chosen += '/';
-            } else if (request_.mode == FileDialogRequest::Mode::Save) {
-                const std::string folder = folderPart(chosen);
-                chosen = savePath(request_, folder, chosen.substr(folder.size()), nullptr);
-            }
-            path_ = std::move(chosen);
+            path_ = finishedPath(request_, std::move(chosen));
             state_ = State::Chosen;
         } else {
             state_ = code == 1 || code == -1 ? State::Cancelled : State::Failed;

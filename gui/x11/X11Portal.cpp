@@ -269,13 +269,7 @@ private:
             state_ = State::Failed;
             return;
         }
-        if (request_.mode == FileDialogRequest::Mode::ChooseFolder) {
-            if (chosen.back() != '/') chosen += '/';
-        } else if (request_.mode == FileDialogRequest::Mode::Save) {
-            const std::string folder = folderPart(chosen);
-            chosen = savePath(request_, folder, chosen.substr(folder.size()), nullptr);
-        }
-        path_ = std::move(chosen);
+        path_ = finishedPath(request_, std::move(chosen));
         state_ = State::Chosen;
     }
 
