@@ -129,10 +129,14 @@ Menu GenericPluginInterface::midiMenu() {
         const int receive = plugin_.receiveMidi.id();
         const bool on = std::lround(plugin_.parameterValue(receive)) == 0;
         menu.push_back(entry("Enable MIDI", [this, receive] {
-            const bool enabled = std::lround(plugin_.parameterValue(receive)) == 0;
-            if (const AbstractPluginParameter* p = plugin_.parameter(receive)) {
-                plugin_.setParameterValue(receive, enabled ? 1.0f : 0.0f, 0);
-                if (plugin_.adapter()) plugin_.adapter()->performEdit(receive, p->value());
+            const float value = std::lround(plugin_.parameterValue(receive)) == 0 ? 1.0f : 0.0f;
+            // One edit as a control makes it: the shell sets both halves and tells the host.
+            if (GenericPlugin::Adapter* shell = plugin_.adapter()) {
+                shell->beginEdit(receive);
+                shell->performEdit(receive, value);
+                shell->endEdit(receive);
+            } else {
+                plugin_.setParameterValue(receive, value, 0);
             }
             plugin_.recordUndoStep();
             commandDone();

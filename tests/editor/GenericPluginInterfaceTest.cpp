@@ -236,3 +236,16 @@ TEST_F(EditorCommands, SectionPresetMenusLoadIntoTheirInstanceAndSaveWithTheSect
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorCommands, EnableMidiSwitchesReceiveMidiBackAndForth) {
+    const int receive = model.receiveMidi.id();
+    const float before = model.parameterValue(receive);
+    editor->midiMenu()[2].action();
+    EXPECT_NE(model.parameterValue(receive), before);
+    editor->midiMenu()[2].action();
+    EXPECT_EQ(model.parameterValue(receive), before);
+}
+
+} // namespace
