@@ -43,6 +43,7 @@ void ControlChangeManager::bind(gui::ValueControl& control, int index) {
     control.setCallbacks(std::move(callbacks));
     if (control.helpText().empty()) control.setHelpText(p->helpText());
     refresh(index);
+    if (bound_) bound_(control, index);
 }
 
 void ControlChangeManager::unbind(gui::ValueControl& control) {
@@ -163,6 +164,12 @@ void ControlChangeManager::sendEdit(int index, float value) {
         shell->performEdit(index, value);
     else
         model_.setParameterValue(index, value, 0);
+}
+
+void ControlChangeManager::edit(int index, float value) {
+    const AbstractPluginParameter* p = model_.parameter(index);
+    if (!p) return;
+    performEdit(index, p->normalise(std::clamp(value, p->minimum(), p->maximum())));
 }
 
 void ControlChangeManager::endEdit(int index) {

@@ -35,6 +35,9 @@ public:
 
     // Called with the index after every completed gesture (the editor records an undo step).
     void setGestureEnded(std::function<void(int)> handler) { gestureEnded_ = std::move(handler); }
+    // Called after every bind, so that controls made later get what the editor gives every control (its
+    // context menu).
+    void setBound(std::function<void(gui::ValueControl&, int)> handler) { bound_ = std::move(handler); }
 
     // The edits a control makes (public for controls that are not bound, such as the filter display's dots).
     void beginEdit(int index);
@@ -45,6 +48,19 @@ public:
     // inside the group report one completed gesture when the group ends, if the group edited anything.
     void beginGroup();
     void endGroup();
+    // Several edits that are one step to undo and one gesture group for the host.
+    class Group {
+    public:
+        explicit Group(ControlChangeManager& manager) : manager_(manager) { manager_.beginGroup(); }
+        ~Group() { manager_.endGroup(); }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        ControlChangeManager& manager_;
+    };
+    // A whole edit in the parameter's own units, as one gesture (inside a group: one step of it).
+    void edit(int index, float value);
 
 private:
     struct Link {
@@ -68,6 +84,7 @@ private:
     std::vector<Binding> bindings_;
     int lowest_ = -1, highest_ = -1;
     std::function<void(int)> gestureEnded_;
+    std::function<void(gui::ValueControl&, int)> bound_;
     int groupDepth_ = 0;
     int groupEnded_ = -1; // the first index whose gesture ended inside the group
     bool groupEdited_ = false;

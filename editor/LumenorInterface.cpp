@@ -5,6 +5,7 @@
 #include "editor/FrequencyDisplay.h"
 #include "editor/GlobalControls.h"
 #include "editor/MidiLearnOverlay.h"
+#include "editor/ModulationSection.h"
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
 #include "gui/Theme.h"
@@ -43,7 +44,14 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     for (int i = 0; i < 4; ++i)
         filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
     globals_ = &make<GlobalControls>(model, bindings_);
-    modulationArea_ = &make<Control>();
+    modulationContext_ = std::make_unique<ModulationContext>(ModulationContext{
+        model, bindings_, [this](const std::string& message) { services().tell(model_.pluginInfo().productName, message); }});
+    modulation_ = &make<ModulationSection>(*modulationContext_);
+    ModulationSection::Actions modulationActions;
+    modulationActions.sectionMenu = [this](int row, int instance, const Rect& at) {
+        MenuSession::open(*this, at, sectionPresetMenu(row, instance));
+    };
+    modulation_->setActions(std::move(modulationActions));
     // The filter block's section presets, from the display's corner.
     filtersMenu_ = &display_->make<Button>("FILTERS", [this] {
         MenuSession::open(*this, filtersMenu_->rectInRoot(), sectionPresetMenu(0, 0));
@@ -56,13 +64,18 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     learnOverlay_->setVisible(false);
     learnOverlay_->setLeave([this] { setLearnModeActive(false); });
 
-    // Right-click on any bound control: the host's menu for that parameter.
+    // Right-click on any bound control: the host's menu for that parameter. Controls bound later (the
+    // modulation section rebinds its panels) get it through the hook.
+    auto giveContextMenu = [this](ValueControl& control, int) {
+        ValueControl::Callbacks callbacks = control.callbacks();
+        callbacks.contextMenu = [this, &control](Point at) {
+            if (const int index = bindings_.indexOf(control); index >= 0) showContextMenu(index, at);
+        };
+        control.setCallbacks(std::move(callbacks));
+    };
     for (int index = 0; index < model.parameterCount(); ++index)
-        if (ValueControl* control = bindings_.control(index)) {
-            ValueControl::Callbacks callbacks = control->callbacks();
-            callbacks.contextMenu = [this, index](Point at) { showContextMenu(index, at); };
-            control->setCallbacks(std::move(callbacks));
-        }
+        if (ValueControl* control = bindings_.control(index)) giveContextMenu(*control, index);
+    bindings_.setBound(giveContextMenu);
     bindings_.setGestureEnded([this](int) {
         model_.recordUndoStep();
         refreshCommands();
@@ -178,6 +191,7 @@ void LumenorInterface::applyPendingParameters() {
     }
     if (routingTouched) refreshFilterStates();
     display_->refresh();
+    modulation_->refresh();
 }
 
 void LumenorInterface::refreshFilterStates() {
@@ -227,6 +241,8 @@ void LumenorInterface::commandDone() {
 
 bool LumenorInterface::update(double now) {
     applyPendingParameters();
+    if (liveDataArrived_.exchange(false, std::memory_order_acquire) && modulation_->visible())
+        modulation_->showLive();
     return RootControl::update(now);
 }
 
@@ -247,6 +263,11 @@ void LumenorInterface::idle(double now) {
         }
     }
     if (pendingPreset_.exchange(false)) refreshPreset();
+    if (modulation_->visible()) {
+        // The processor computes display values only while somebody asks for them.
+        model_.updateDisplayData(this);
+        liveDataArrived_.store(true, std::memory_order_release);
+    }
     // A notification from the audio thread could not wake the renderer itself.
     if (pendingAny_.load(std::memory_order_acquire) && host()) host()->wake();
     RootControl::idle(now);
@@ -277,9 +298,9 @@ void LumenorInterface::layout() {
                              kMainHeight - kMargin / 2 - kTopBarHeight - 4.0f});
     else
         globals_->setBounds({0.0f, panelTop + panelHeight + 4.0f, s.width, kMainHeight - (panelTop + panelHeight + 4.0f)});
-    modulationArea_->setVisible(s.height > kMainHeight + 1.0f);
+    modulation_->setVisible(s.height > kMainHeight + 1.0f);
     learnOverlay_->setBounds({0.0f, kTopBarHeight, s.width, s.height - kTopBarHeight});
-    modulationArea_->setBounds({kMargin, kMainHeight, s.width - 2 * kMargin, std::max(0.0f, s.height - kMainHeight - kMargin)});
+    modulation_->setBounds({kMargin, kMainHeight, s.width - 2 * kMargin, std::max(0.0f, s.height - kMainHeight - kMargin)});
 }
 
 void LumenorInterface::showContextMenu(int index, Point position) {

@@ -24,6 +24,8 @@ class FilterPanel;
 class GlobalControls;
 class MidiLearn;
 class MidiLearnOverlay;
+class ModulationSection;
+struct ModulationContext;
 
 class LumenorInterface : public GenericPluginInterface, public GenericPlugin::Listener {
 public:
@@ -41,6 +43,7 @@ public:
     GlobalControls& globals() { return *globals_; }
     FilterController& display() { return *display_; }
     gui::Button& filtersMenuButton() { return *filtersMenu_; }
+    ModulationSection& modulation() { return *modulation_; }
 
     static constexpr const char* kCannotResize =
         "Your host cannot dynamically resize the plug-in interface. To apply the new interface size, simply close "
@@ -88,7 +91,9 @@ private:
     FilterController* display_;
     std::array<FilterPanel*, 4> filterPanels_{};
     GlobalControls* globals_;
-    gui::Control* modulationArea_;
+    std::unique_ptr<ModulationContext> modulationContext_;
+    ModulationSection* modulation_;
+    std::atomic<bool> liveDataArrived_{false};
     gui::Button* filtersMenu_;
 
     // Marks set by notifications from any thread.

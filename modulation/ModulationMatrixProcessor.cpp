@@ -74,6 +74,7 @@ ModulationMatrixProcessor::ModulationMatrixProcessor(const GenericPluginInfo& in
     matrix_ = std::make_unique<ModulationMatrix>(environment(), std::move(forMatrix));
     targetOffsets_ = std::vector<std::atomic<float>>(static_cast<std::size_t>(matrix_->targetCount()));
     sourceValues_ = std::vector<std::atomic<float>>(static_cast<std::size_t>(matrix_->sourceCount()));
+    sourceDetails_ = std::vector<std::atomic<float>>(static_cast<std::size_t>(matrix_->sourceCount()) * 2);
     monitor_ = std::make_unique<DisplayMonitor>(*this);
 }
 
@@ -121,6 +122,10 @@ void ModulationMatrixProcessor::computeDisplayValues(int count) {
         const float v = sourceDisplayValue(s);
         sourceValues_[static_cast<std::size_t>(s)].store(std::isfinite(v) ? v : 0.0f,
                                                          std::memory_order_relaxed);
+        const std::array<float, 2> detail = sourceDisplayDetail(s);
+        for (std::size_t k = 0; k < 2; ++k)
+            sourceDetails_[static_cast<std::size_t>(s) * 2 + k].store(std::isfinite(detail[k]) ? detail[k] : 0.0f,
+                                                                       std::memory_order_relaxed);
     }
 }
 
@@ -128,6 +133,8 @@ void ModulationMatrixProcessor::clearDisplayValues() {
     for (auto& v : targetOffsets_)
         v.store(0.0f, std::memory_order_relaxed);
     for (auto& v : sourceValues_)
+        v.store(0.0f, std::memory_order_relaxed);
+    for (auto& v : sourceDetails_)
         v.store(0.0f, std::memory_order_relaxed);
 }
 
@@ -160,13 +167,16 @@ void ModulationMatrixProcessor::writeDisplayData(BinaryDataWriter& writer) {
         writer.writeFloat(v.load(std::memory_order_relaxed));
     for (const auto& v : sourceValues_)
         writer.writeFloat(v.load(std::memory_order_relaxed));
+    for (const auto& v : sourceDetails_)
+        writer.writeFloat(v.load(std::memory_order_relaxed));
 }
 
 ModulationMatrixPlugin::ModulationMatrixPlugin(const GenericPluginInfo& info,
                                                ModulationMatrix::Description description)
     : GenericPlugin(info), ModulationMatrixOwner(std::move(description)),
       targetOffsets_(static_cast<std::size_t>(matrixDescription().targetCount()), 0.0f),
-      sourceValues_(matrixDescription().sources.size(), 0.0f) {}
+      sourceValues_(matrixDescription().sources.size(), 0.0f),
+      sourceDetails_(matrixDescription().sources.size() * 2, 0.0f) {}
 
 void ModulationMatrixPlugin::readDisplayData(BinaryDataReader& reader) {
     GenericPlugin::readDisplayData(reader);
@@ -174,9 +184,12 @@ void ModulationMatrixPlugin::readDisplayData(BinaryDataReader& reader) {
         v = reader.readFloat();
     for (float& v : sourceValues_)
         v = reader.readFloat();
+    for (float& v : sourceDetails_)
+        v = reader.readFloat();
     if (!reader.good()) {
         std::fill(targetOffsets_.begin(), targetOffsets_.end(), 0.0f);
         std::fill(sourceValues_.begin(), sourceValues_.end(), 0.0f);
+        std::fill(sourceDetails_.begin(), sourceDetails_.end(), 0.0f);
     }
 }
 
@@ -190,6 +203,11 @@ float ModulationMatrixPlugin::sourceValue(int source) const {
     return source >= 0 && source < static_cast<int>(sourceValues_.size())
                ? sourceValues_[static_cast<std::size_t>(source)]
                : 0.0f;
+}
+
+float ModulationMatrixPlugin::sourceDetail(int source, int which) const {
+    const std::size_t at = static_cast<std::size_t>(source) * 2 + static_cast<std::size_t>(which);
+    return source >= 0 && (which == 0 || which == 1) && at < sourceDetails_.size() ? sourceDetails_[at] : 0.0f;
 }
 
 void ModulationMatrixPlugin::setMatrixSlots(AbstractParameterSetList& slotList,

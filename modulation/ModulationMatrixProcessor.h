@@ -11,6 +11,7 @@
 #include "parameters/IModulationTargetOwner.h"
 #include "parameters/TypedPluginParameter.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -52,6 +53,11 @@ public:
 
     // The value a source shows in the editor; by default its producer's current value.
     virtual float sourceDisplayValue(int source);
+    // Two more numbers a source's panel shows moving (a cycle position, an envelope stage); none by default.
+    virtual std::array<float, 2> sourceDisplayDetail(int source) {
+        (void)source;
+        return {0.0f, 0.0f};
+    }
     float targetOffset(int target) const;
     float sourceValue(int source) const;
 
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<DisplayMonitor> monitor_;
     std::vector<std::atomic<float>> targetOffsets_;
     std::vector<std::atomic<float>> sourceValues_;
+    std::vector<std::atomic<float>> sourceDetails_; // two per source
     std::atomic<int> samplesSinceRequest_{1 << 30};
 
     void computeDisplayValues(int count);
@@ -84,6 +91,8 @@ public:
     // The modulation of a target, (modulated − base)/scale, and a source's display value, as last read.
     float targetOffset(int target) const;
     float sourceValue(int source) const;
+    // The source's display detail `which` (0 or 1), as last read.
+    float sourceDetail(int source, int which) const;
 
     // Setup: the slot parameters the controller edits; the controller is created on first use.
     void setMatrixSlots(AbstractParameterSetList& slotList,
@@ -93,6 +102,7 @@ public:
 private:
     std::vector<float> targetOffsets_;
     std::vector<float> sourceValues_;
+    std::vector<float> sourceDetails_;
     AbstractParameterSetList* slotList_ = nullptr;
     std::vector<ModMatrixParamController::SlotParameters> slots_;
     std::unique_ptr<ModMatrixParamController> controller_;

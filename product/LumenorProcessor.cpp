@@ -81,6 +81,10 @@ float LumenorProcessor::sourceDisplayValue(int source) {
     return sources_->displayValue(source);
 }
 
+std::array<float, 2> LumenorProcessor::sourceDisplayDetail(int source) {
+    return sources_->displayDetail(source);
+}
+
 void LumenorProcessor::transportChanged(float tempo, double positionBeats) {
     sources_->transportChanged(tempo, positionBeats);
 }

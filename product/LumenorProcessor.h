@@ -59,6 +59,7 @@ public:
     FilterLinkGroups& filterLinks() { return links_; }
 
     float sourceDisplayValue(int source) override;
+    std::array<float, 2> sourceDisplayDetail(int source) override;
     void transportChanged(float tempo, double positionBeats) override;
 
     // MIDI from the decoder.

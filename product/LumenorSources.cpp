@@ -153,6 +153,23 @@ void LumenorSources::transportChanged(double tempo, double songPosition) {
         controller->transportChanged(tempo, songPosition);
 }
 
+std::array<float, 2> LumenorSources::displayDetail(int source) {
+    if (source >= firstXLFO && source < firstEG) {
+        const XLFO& xlfo = *xlfos[static_cast<std::size_t>(source - firstXLFO)];
+        return {static_cast<float>(xlfo.phase()), xlfo.publishedHalf() ? 1.0f : 0.0f};
+    }
+    if (source >= firstEG && source < firstEF) {
+        const EnvelopeGenerator& eg = *egs[static_cast<std::size_t>(source - firstEG)];
+        const bool idle = eg.activeState() != EnvelopeGenerator::ActiveState::Running;
+        return {idle ? -1.0f : static_cast<float>(static_cast<int>(eg.stage())), eg.lastOutput()};
+    }
+    if (source >= firstEF && source < firstMidi) {
+        const wave::BasicBlock<float>* block = efs[static_cast<std::size_t>(source - firstEF)]->currentBlock;
+        return {block != nullptr && block->count > 0 ? block->data[0] : 0.0f, 0.0f};
+    }
+    return {0.0f, 0.0f};
+}
+
 float LumenorSources::displayValue(int source) {
     if (source < firstXLFO) {
         XYController& controller = *xy[static_cast<std::size_t>(source / 2)];

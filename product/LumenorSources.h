@@ -50,6 +50,9 @@ public:
     void transportChanged(double tempo, double songPosition);
     // The value the editor shows for a source.
     float displayValue(int source);
+    // XLFO: the cycle position 0 … 1 and the half flag; EG: the stage (−1 while idle) and the envelope
+    // before its output gain; EF: the level it follows; others: none.
+    std::array<float, 2> displayDetail(int source);
 
 private:
     ModulationMatrix& matrix_;

@@ -87,7 +87,7 @@ TEST(LumenorModulationMatrix, ProcessorFollowsItsSlotParametersAndReportsOffsets
     bytes.clear();
     BinaryMemoryWriter writer(bytes);
     processor->writeDisplayData(writer);
-    ASSERT_EQ(bytes.size(), 4u + 4 * 8 + 4 * (113 + 34));
+    ASSERT_EQ(bytes.size(), 4u + 4 * 8 + 4 * (113 + 34 + 2 * 34)) << "offsets, source values, two details each";
 
     LumenorPlugin plugin;
     BinaryMemoryReader reader(bytes);

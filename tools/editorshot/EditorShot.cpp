@@ -2,6 +2,7 @@
 
 #include "editor/FilterController.h"
 #include "editor/LumenorInterface.h"
+#include "editor/ModulationSection.h"
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
 #include "midi/MidiLearn.h"
@@ -73,6 +74,24 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         const gui::Point at = display.toRoot(display.dotCentre(holdDot - 1));
         editor.mouseMove({at, 0, gui::MouseButton::Left});
         editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
+    }
+    if (!source.empty()) {
+        bool found = false;
+        for (SourceKind kind : kSourceKinds)
+            for (int i = 0; i < sourceList(model, kind).setCount(); ++i)
+                if (sourceLabel(kind, i) == source) {
+                    found = true;
+                    if (sourceList(model, kind).activeCount() <= i) {
+                        error = "\"" + source + "\" is not in use (raise the list's Num Active with --set)";
+                        return {};
+                    }
+                    editor.modulation().select({kind, i});
+                }
+        if (!found) {
+            error = "no source called \"" + source + "\" (XY n, XLFO n, EG n, EF n, MIDI n)";
+            return {};
+        }
+        editor.update(0.0);
     }
     if (!topMenu.empty()) {
         TopBar& bar = editor.topBar();

@@ -25,6 +25,8 @@ const char kUsage[] =
     "  --top-menu NAME      that editor menu is open: Preset, MIDI, Help or Filters\n"
     "  --learn NAME         MIDI Learn mode with that parameter's control selected (\"-\": none)\n"
     "  --menu NAME          that parameter's option menu is open\n"
+    "  --source NAME        the modulation area shows that source's panel (\"XLFO 1\", \"EG 2\", \"XY 1\"; the\n"
+    "                       source must be in use: --set \"Num Active XLFOs=2\")\n"
     "example: lumenor-editorshot --set \"Filter 1 Freq=2 kHz\" --hover \"Filter 1 Peak\" --output editor.png\n";
 
 } // namespace
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
             shot.press = value();
         } else if (option == "--top-menu") {
             shot.topMenu = value();
+        } else if (option == "--source") {
+            shot.source = value();
+            shot.modulation = true;
         } else if (option == "--learn") {
             shot.learn = value();
         } else if (option == "--hold-dot") {

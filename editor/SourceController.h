@@ -1,0 +1,84 @@
+// The source bar: one button per active source of the five lists, in the Add Source menu's order, each
+// with the handle (`SourceDragButton`) that is dragged onto targets (an XY controller has one per axis);
+// the Add Source button and its menu. Clicking a button selects the source whose panel the section shows.
+#pragma once
+
+#include "editor/SourceKinds.h"
+#include "editor/SourcePanel.h"
+#include "gui/Button.h"
+#include "gui/Menu.h"
+#include "gui/Panels.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class SourceDragButton;
+
+class SourceController : public gui::Control {
+public:
+    struct Selection {
+        SourceKind kind = SourceKind::XLFO;
+        int instance = -1; // none
+        bool operator==(const Selection&) const = default;
+    };
+    struct Actions {
+        std::function<void(Selection)> select;
+        // A drag handle was pressed: the matrix source number and the handle.
+        std::function<void(int source, SourceDragButton& handle, const gui::MouseEvent& event)> dragBegin;
+        std::function<void(const gui::MouseEvent& event)> dragMove;
+        std::function<void(const gui::MouseEvent& event)> dragEnd;
+        std::function<void(Selection)> removeSource;
+    };
+
+    explicit SourceController(ModulationContext& context);
+    void setActions(Actions actions) { actions_ = std::move(actions); }
+
+    // The sources in use, from the lists' Num Active values; rebuilds the buttons when they changed.
+    void refresh();
+    void setSelected(Selection selection);
+    Selection selected() const { return selected_; }
+    // "New XY Controller", "New XLFO", … in the source bar's order.
+    gui::Menu addSourceMenu();
+    void addSource(SourceKind kind);
+    // The button of a set, or null when it is not in use.
+    gui::Control* buttonOf(SourceKind kind, int instance) const;
+    SourceDragButton* dragHandleOf(int source) const;
+    gui::Button& addButton() { return *add_; }
+
+    void layout() override;
+    void paint(gui::Canvas& canvas) override;
+
+private:
+    class SourceButton;
+    friend class SourceButton;
+
+    ModulationContext& context_;
+    Actions actions_;
+    Selection selected_;
+    std::array<int, 5> counts_{-1, -1, -1, -1, -1};
+    gui::Button* add_;
+    gui::ScrollStrip* strip_;
+    std::vector<SourceButton*> buttons_;
+};
+
+// The handle of one matrix source: dragging it onto a target knob connects the source to the target.
+class SourceDragButton : public gui::Control {
+public:
+    SourceDragButton(int source, std::string text, gui::Color color);
+    int source() const { return source_; }
+    void setActions(const SourceController::Actions* actions) { actions_ = actions; }
+
+    void paint(gui::Canvas& canvas) override;
+    bool onMouseDown(const gui::MouseEvent& event) override;
+    void onMouseDrag(const gui::MouseEvent& event) override;
+    void onMouseUp(const gui::MouseEvent& event) override;
+    void onMouseEnter() override { invalidate(); }
+    void onMouseLeave() override { invalidate(); }
+
+private:
+    int source_;
+    std::string text_;
+    gui::Color color_;
+    const SourceController::Actions* actions_ = nullptr;
+};
