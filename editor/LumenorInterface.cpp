@@ -5,6 +5,8 @@
 #include "editor/FrequencyDisplay.h"
 #include "editor/GlobalControls.h"
 #include "editor/MidiLearnOverlay.h"
+#include "editor/ModulationDragStage.h"
+#include "editor/ModulationIndicator.h"
 #include "editor/ModulationSection.h"
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
@@ -44,6 +46,12 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     for (int i = 0; i < 4; ++i)
         filterPanels_[std::size_t(i)] = &make<FilterPanel>(i, *model.filters.typedSet(i), bindings_);
     globals_ = &make<GlobalControls>(model, bindings_);
+    // The filter block's section presets, from the display's corner.
+    filtersMenu_ = &display_->make<Button>("FILTERS", [this] {
+        MenuSession::open(*this, filtersMenu_->rectInRoot(), sectionPresetMenu(0, 0));
+    });
+    filtersMenu_->setTextSize(10.0f);
+    filtersMenu_->setHelpText("Filter presets: load or save the settings of all four filters.");
     modulationContext_ = std::make_unique<ModulationContext>(ModulationContext{
         model, bindings_, [this](const std::string& message) { services().tell(model_.pluginInfo().productName, message); }});
     modulation_ = &make<ModulationSection>(*modulationContext_);
@@ -52,12 +60,16 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
         MenuSession::open(*this, at, sectionPresetMenu(row, instance));
     };
     modulation_->setActions(std::move(modulationActions));
-    // The filter block's section presets, from the display's corner.
-    filtersMenu_ = &display_->make<Button>("FILTERS", [this] {
-        MenuSession::open(*this, filtersMenu_->rectInRoot(), sectionPresetMenu(0, 0));
-    });
-    filtersMenu_->setTextSize(10.0f);
-    filtersMenu_->setHelpText("Filter presets: load or save the settings of all four filters.");
+    // Under the learn overlay, over the panels: the knobs' modulation. The drag stage goes over everything
+    // (it is added last).
+    auto stage = std::make_unique<ModulationDragStage>(*modulationContext_, *display_);
+    dragStage_ = stage.get();
+    indicators_ = &make<ModulationIndicatorManager>(*modulationContext_, *dragStage_);
+    SourceController::Actions& dragActions = modulation_->sources().actions();
+    dragActions.dragBegin = [this](int source, Point at) { dragStage_->begin(source, at); };
+    dragActions.dragMove = [this](Point at) { dragStage_->move(at); };
+    dragActions.dragEnd = [this](Point at) { dragStage_->drop(at); };
+    dragActions.dragCancel = [this] { dragStage_->cancel(); };
     learnNames_ = std::make_unique<LearnNames>(model);
     learn_ = std::make_unique<MidiLearn>(model.shared().midiMap().map(), *learnNames_);
     learnOverlay_ = &make<MidiLearnOverlay>(*learn_, bindings_, model.parameterCount());
@@ -101,12 +113,15 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     actions.helpMenu = [this](const Rect& at) { MenuSession::open(*this, at, helpMenu()); };
     topBar_->setActions(std::move(actions));
 
+    add(std::move(stage));
+
     topBar_->setViewStates(model_.settings().showModulation.value(), model_.settings().layout.value() == 1);
     model_.initialiseHistories();
     model_.setListener(this);
     layout();
     refreshFilterStates();
     refreshPreset();
+    indicators_->refresh();
 }
 
 class LumenorInterface::LearnNames : public MidiLearn::TargetNames {
@@ -192,6 +207,7 @@ void LumenorInterface::applyPendingParameters() {
     if (routingTouched) refreshFilterStates();
     display_->refresh();
     modulation_->refresh();
+    indicators_->refresh();
 }
 
 void LumenorInterface::refreshFilterStates() {
@@ -241,8 +257,10 @@ void LumenorInterface::commandDone() {
 
 bool LumenorInterface::update(double now) {
     applyPendingParameters();
-    if (liveDataArrived_.exchange(false, std::memory_order_acquire) && modulation_->visible())
-        modulation_->showLive();
+    if (liveDataArrived_.exchange(false, std::memory_order_acquire)) {
+        if (modulation_->visible()) modulation_->showLive();
+        indicators_->showLive();
+    }
     return RootControl::update(now);
 }
 
@@ -263,7 +281,7 @@ void LumenorInterface::idle(double now) {
         }
     }
     if (pendingPreset_.exchange(false)) refreshPreset();
-    if (modulation_->visible()) {
+    if (modulation_->visible() || !indicators_->indicators().empty()) {
         // The processor computes display values only while somebody asks for them.
         model_.updateDisplayData(this);
         liveDataArrived_.store(true, std::memory_order_release);
@@ -300,6 +318,8 @@ void LumenorInterface::layout() {
         globals_->setBounds({0.0f, panelTop + panelHeight + 4.0f, s.width, kMainHeight - (panelTop + panelHeight + 4.0f)});
     modulation_->setVisible(s.height > kMainHeight + 1.0f);
     learnOverlay_->setBounds({0.0f, kTopBarHeight, s.width, s.height - kTopBarHeight});
+    indicators_->setBounds({0.0f, 0.0f, s.width, s.height});
+    dragStage_->setBounds({0.0f, 0.0f, s.width, s.height});
     modulation_->setBounds({kMargin, kMainHeight, s.width - 2 * kMargin, std::max(0.0f, s.height - kMainHeight - kMargin)});
 }
 

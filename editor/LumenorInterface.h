@@ -11,6 +11,7 @@
 #include "editor/ControlChangeManager.h"
 #include "editor/GenericPluginInterface.h"
 #include "gui/Button.h"
+#include "platform/ILock.h"
 
 #include <array>
 #include <atomic>
@@ -25,6 +26,8 @@ class GlobalControls;
 class MidiLearn;
 class MidiLearnOverlay;
 class ModulationSection;
+class ModulationDragStage;
+class ModulationIndicatorManager;
 struct ModulationContext;
 
 class LumenorInterface : public GenericPluginInterface, public GenericPlugin::Listener {
@@ -44,6 +47,8 @@ public:
     FilterController& display() { return *display_; }
     gui::Button& filtersMenuButton() { return *filtersMenu_; }
     ModulationSection& modulation() { return *modulation_; }
+    ModulationDragStage& dragStage() { return *dragStage_; }
+    ModulationIndicatorManager& indicators() { return *indicators_; }
 
     static constexpr const char* kCannotResize =
         "Your host cannot dynamically resize the plug-in interface. To apply the new interface size, simply close "
@@ -62,6 +67,8 @@ public:
 
     // GenericPlugin::Listener (any thread).
     void modelNotification(int code, intptr_t value) override;
+    // The render thread reads display data under the tree's lock.
+    ILock* displayLock() override { return &displayLock_; }
 
     // View.
     bool update(double now) override;
@@ -74,6 +81,15 @@ protected:
 
 private:
     class LearnNames;
+    class TreeLock : public ILock {
+    public:
+        explicit TreeLock(gui::RootControl& tree) : tree_(tree) {}
+        void lock() override { tree_.lock().lock(); }
+        void unlock() override { tree_.lock().unlock(); }
+
+    private:
+        gui::RootControl& tree_;
+    };
 
     void applyPendingParameters();
     void refreshFilterStates();
@@ -93,7 +109,10 @@ private:
     GlobalControls* globals_;
     std::unique_ptr<ModulationContext> modulationContext_;
     ModulationSection* modulation_;
+    ModulationIndicatorManager* indicators_;
+    ModulationDragStage* dragStage_;
     std::atomic<bool> liveDataArrived_{false};
+    TreeLock displayLock_{*this};
     gui::Button* filtersMenu_;
 
     // Marks set by notifications from any thread.

@@ -199,16 +199,21 @@ void SourceDragButton::paint(Canvas& canvas) {
 
 bool SourceDragButton::onMouseDown(const MouseEvent& event) {
     if (event.button != MouseButton::Left) return false;
-    if (actions_ && actions_->dragBegin) actions_->dragBegin(source_, *this, event);
+    if (actions_ && actions_->dragBegin) actions_->dragBegin(source_, toRoot(event.position));
     invalidate();
     return true;
 }
 
 void SourceDragButton::onMouseDrag(const MouseEvent& event) {
-    if (actions_ && actions_->dragMove) actions_->dragMove(event);
+    if (actions_ && actions_->dragMove) actions_->dragMove(toRoot(event.position));
 }
 
 void SourceDragButton::onMouseUp(const MouseEvent& event) {
-    if (actions_ && actions_->dragEnd) actions_->dragEnd(event);
+    if (actions_ && actions_->dragEnd) actions_->dragEnd(toRoot(event.position));
+    invalidate();
+}
+
+void SourceDragButton::onCaptureLost() {
+    if (actions_ && actions_->dragCancel) actions_->dragCancel();
     invalidate();
 }

@@ -24,15 +24,17 @@ public:
     };
     struct Actions {
         std::function<void(Selection)> select;
-        // A drag handle was pressed: the matrix source number and the handle.
-        std::function<void(int source, SourceDragButton& handle, const gui::MouseEvent& event)> dragBegin;
-        std::function<void(const gui::MouseEvent& event)> dragMove;
-        std::function<void(const gui::MouseEvent& event)> dragEnd;
+        // A drag handle was pressed, moved, let go: the matrix source number, the pointer in root coordinates.
+        std::function<void(int source, gui::Point at)> dragBegin;
+        std::function<void(gui::Point at)> dragMove;
+        std::function<void(gui::Point at)> dragEnd;
+        std::function<void()> dragCancel;
         std::function<void(Selection)> removeSource;
     };
 
     explicit SourceController(ModulationContext& context);
     void setActions(Actions actions) { actions_ = std::move(actions); }
+    Actions& actions() { return actions_; }
 
     // The sources in use, from the lists' Num Active values; rebuilds the buttons when they changed.
     void refresh();
@@ -73,6 +75,7 @@ public:
     bool onMouseDown(const gui::MouseEvent& event) override;
     void onMouseDrag(const gui::MouseEvent& event) override;
     void onMouseUp(const gui::MouseEvent& event) override;
+    void onCaptureLost() override;
     void onMouseEnter() override { invalidate(); }
     void onMouseLeave() override { invalidate(); }
 
