@@ -2,7 +2,7 @@
 // in a stand-in host window on a virtual display, driven with xdotool as a person would, with the host
 // library seeing the edits and their gestures, and the host calling the gui functions in every order the
 // rules allow.
-#include "tests/clap/ClapTestSupport.h"
+#include "tests/clap/posix/OpenEditor.h"
 #include "editor/LumenorInterface.h"
 #include "platform/RegistryWriter.h"
 #include "platform/StandardFolders.h"
@@ -19,76 +19,7 @@
 
 namespace {
 
-// The editor draws in software here, so the screen can be read back.
-class SoftwareDrawing {
-public:
-    SoftwareDrawing() { write(0); }
-    ~SoftwareDrawing() { write(1); }
-
-private:
-    static void write(int value) {
-        RegistryWriter(SettingSerializer::Root::CurrentUser, productRegistryKey()).serializeInt("GraphicsAcceleration", value);
-    }
-};
-
-bool xdotool(const std::string& arguments) {
-    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-struct OpenEditor {
-    SoftwareDrawing software;
-    claptest::LoadedPlugin plugin{[] {
-        claphost::Host::Config config;
-        config.extensions = claphost::Host::kAllExtensions | claphost::Host::kEditorExtensions;
-        return config;
-    }()};
-    claphost::HostWindow window{640, 317};
-    const clap_plugin_gui_t* gui = nullptr;
-
-    bool open() {
-        if (plugin.instance) gui = plugin.instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-        if (!plugin.instance || !window.valid()) return false;
-        gui = plugin.instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-        if (!gui) return false;
-        const clap_plugin_t* p = plugin.instance->plugin();
-        clap_window_t parent{CLAP_WINDOW_API_X11, {}};
-        parent.x11 = window.id();
-        return gui->create(p, CLAP_WINDOW_API_X11, false) && gui->set_scale(p, 1.0) && gui->set_parent(p, &parent) &&
-               gui->show(p);
-    }
-    void pump(double seconds = 0.15) { plugin.host->pumpEvents(seconds); }
-    void close() {
-        if (gui) gui->destroy(plugin.instance->plugin());
-    }
-    ~OpenEditor() { close(); }
-    // The edits that reached the host since the last call: "begin", "value <id> <value>", "end".
-    std::vector<std::string> edits() {
-        claphost::InputEventList none;
-        claphost::OutputEventList out;
-        plugin.instance->flushParams(none, out);
-        std::vector<std::string> seen;
-        for (uint32_t i = 0; i < out.size(); ++i) {
-            if (out.as<clap_event_param_gesture_t>(i, CLAP_EVENT_PARAM_GESTURE_BEGIN)) seen.push_back("begin");
-            if (out.as<clap_event_param_gesture_t>(i, CLAP_EVENT_PARAM_GESTURE_END)) seen.push_back("end");
-            if (const auto* v = out.as<clap_event_param_value_t>(i, CLAP_EVENT_PARAM_VALUE))
-                seen.push_back("value " + std::to_string(v->param_id));
-        }
-        return seen;
-    }
-};
-
-// Where the editor puts a parameter's control (the layout is the same in every instance).
-gui::Point controlCentre(int parameter) {
-    LumenorPlugin model;
-    LumenorInterface editor(model);
-    return editor.controlFor(parameter)->rectInRoot().center();
-}
-
-std::string at(const OpenEditor& e, gui::Point p) {
-    return "mousemove --window " + std::to_string(e.window.id()) + " " + std::to_string(int(p.x)) + " " +
-           std::to_string(int(p.y));
-}
+using namespace editortest;
 
 class EditorEndToEnd : public ::testing::Test {
 protected:
