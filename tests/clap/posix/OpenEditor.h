@@ -62,7 +62,6 @@ struct OpenEditor {
     void pump(double seconds = 0.15) { plugin.host->pumpEvents(seconds); }
     void close() {
         if (gui) gui->destroy(plugin.instance->plugin());
-        gui = nullptr;
     }
     ~OpenEditor() { close(); }
     // The edits that reached the host since the last call: "begin", "value <id>", "end" (with `ids`,
