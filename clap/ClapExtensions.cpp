@@ -1,5 +1,6 @@
 #include "clap/ClapExtensions.h"
 
+#include "clap/ClapContextMenu.h"
 #include "clap/ClapPluginAdapter.h"
 #include "clap/ClapPluginEditor.h"
 #include "gui/EditorWindow.h"
@@ -265,6 +266,19 @@ void posixFdReady(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t) {
 }
 const clap_plugin_posix_fd_support_t kPosixFdSupport = {posixFdReady};
 
+EditorView* viewOf(const clap_plugin_t* plugin) {
+    ClapPluginEditor* editor = editorOf(plugin);
+    return editor ? editor->view() : nullptr;
+}
+bool contextMenuPopulate(const clap_plugin_t* plugin, const clap_context_menu_target_t* target,
+                         const clap_context_menu_builder_t* builder) {
+    return clapmenu::populate(viewOf(plugin), target, builder);
+}
+bool contextMenuPerform(const clap_plugin_t* plugin, const clap_context_menu_target_t* target, clap_id action) {
+    return clapmenu::perform(viewOf(plugin), target, action);
+}
+const clap_plugin_context_menu_t kContextMenu = {contextMenuPopulate, contextMenuPerform};
+
 } // namespace
 
 const void* ClapExtensions::find(const char* id, const ClapPluginAdapter& adapter) {
@@ -289,6 +303,8 @@ const void* ClapExtensions::find(const char* id, const ClapPluginAdapter& adapte
         {CLAP_EXT_TRACK_INFO, &kTrackInfo},
         {CLAP_EXT_TRACK_INFO_COMPAT, &kTrackInfo},
         {CLAP_EXT_PROJECT_LOCATION, &kProjectLocation},
+        {CLAP_EXT_CONTEXT_MENU, &kContextMenu},
+        {CLAP_EXT_CONTEXT_MENU_COMPAT, &kContextMenu},
     };
     for (const Entry& entry : kEntries)
         if (std::strcmp(entry.id, id) == 0) return entry.table;

@@ -2,6 +2,7 @@
 // shell for a resize or the host's parameter menu through EditorHostRequests.
 #pragma once
 
+#include "gui/Menu.h"
 #include "gui/RootControl.h"
 
 // What the editor asks of the plug-in shell (the CLAP gui extension). Main thread.
@@ -18,6 +19,12 @@ class EditorView : public gui::RootControl {
 public:
     using gui::RootControl::RootControl;
     void setHostRequests(EditorHostRequests* requests) { requests_ = requests; }
+    // The editor's own entries for a parameter's context menu (the host adds them to its own), under the
+    // tree's lock. An entry's action runs under that lock too.
+    virtual gui::Menu parameterMenu(int index) {
+        (void)index;
+        return {};
+    }
 
 protected:
     EditorHostRequests* requests_ = nullptr;

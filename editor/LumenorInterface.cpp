@@ -8,6 +8,7 @@
 #include "editor/ModulationDragStage.h"
 #include "editor/ModulationIndicator.h"
 #include "editor/ModulationSection.h"
+#include "editor/SourceKinds.h"
 #include "editor/TopBar.h"
 #include "gui/Menu.h"
 #include "gui/Theme.h"
@@ -324,7 +325,79 @@ void LumenorInterface::layout() {
 }
 
 void LumenorInterface::showContextMenu(int index, Point position) {
-    if (requests_) requests_->showParameterContextMenu(index, position);
+    if (requests_ && requests_->showParameterContextMenu(index, position)) return;
+    // A host without a menu of its own: ours.
+    Menu menu = parameterMenu(index);
+    if (!menu.empty()) MenuSession::open(*this, {position.x, position.y, 1.0f, 1.0f}, std::move(menu));
+}
+
+Menu LumenorInterface::parameterMenu(int index) {
+    Menu menu;
+    if (!model_.parameter(index)) return menu;
+    MenuItem learn;
+    learn.title = "MIDI Learn";
+    learn.action = [this, index] {
+        setLearnModeActive(true);
+        learn_->controlClicked(index);
+        learnOverlay_->invalidate();
+    };
+    menu.push_back(std::move(learn));
+    const int target = dragStage_->targetOfParameter(index);
+    if (target < 0) return menu;
+    if (indicators_->modulated(index)) {
+        MenuItem show;
+        show.title = "Show Modulation";
+        show.action = [this, index] { showModulationOf(index); };
+        menu.push_back(std::move(show));
+        return menu;
+    }
+    MenuItem add;
+    add.title = "Add Modulation";
+    auto connect = [this, target](int source) {
+        if (const char* message = dragStage_->connect(source, {target}))
+            services().tell(model_.pluginInfo().productName, message);
+    };
+    for (SourceKind kind : kSourceKinds)
+        for (int i = 0; i < sourceList(model_, kind).activeCount(); ++i)
+            for (int axis = 0; axis < sourcesPerSet(kind); ++axis) {
+                MenuItem item;
+                item.title = sourceLabel(kind, i) + (sourcesPerSet(kind) == 2 ? (axis == 0 ? " X" : " Y") : "");
+                item.action = [connect, source = sourceNumber(kind, i, axis)] { connect(source); };
+                add.submenu.push_back(std::move(item));
+            }
+    if (!add.submenu.empty()) add.submenu.push_back(MenuItem::separatorItem());
+    // A new source connected at once.
+    for (SourceKind kind : kSourceKinds) {
+        MenuItem item;
+        item.title = std::string("New ") + sourceTypeName(kind);
+        const AbstractParameterSetList& list = sourceList(model_, kind);
+        item.enabled = list.activeCount() < list.setCount();
+        item.action = [this, kind, connect] {
+            const int created = sourceList(model_, kind).activeCount();
+            ControlChangeManager::Group group(bindings_);
+            modulation_->sources().addSource(kind);
+            if (sourceList(model_, kind).activeCount() > created) connect(sourceNumber(kind, created));
+        };
+        add.submenu.push_back(std::move(item));
+    }
+    menu.push_back(std::move(add));
+    return menu;
+}
+
+void LumenorInterface::showModulationOf(int index) {
+    if (!model_.settings().showModulation.value()) {
+        model_.settings().showModulation.assign(true);
+        applyEditorSize();
+    }
+    const int target = dragStage_->targetOfParameter(index);
+    ModMatrixParamController& slots = model_.matrixController();
+    std::vector<int> sources;
+    for (int k = 0; k < slots.slotCount(); ++k)
+        if (slots.target(k) == target && slots.source(k) >= 0) sources.push_back(slots.source(k));
+    modulation_->sources().highlight(sources);
+    SourceKind kind{};
+    int instance = 0, axis = 0;
+    if (!sources.empty() && sourceOf(sources.front(), kind, instance, axis)) modulation_->select({kind, instance});
 }
 
 bool LumenorInterface::onDropFile(const std::string& path, Point local) {

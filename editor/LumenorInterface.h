@@ -75,6 +75,10 @@ public:
     void idle(double now) override;
     void layout() override;
     bool onDropFile(const std::string& path, gui::Point local) override;
+    // "MIDI Learn", and "Add Modulation" (a submenu of the sources) or "Show Modulation" for a target.
+    gui::Menu parameterMenu(int index) override;
+    // Shows the modulation section with the sources that modulate the parameter highlighted.
+    void showModulationOf(int index);
 
 protected:
     bool hasLearnMode() const override { return true; }

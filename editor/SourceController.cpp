@@ -1,6 +1,7 @@
 #include "editor/SourceController.h"
 
 #include "editor/ControlChangeManager.h"
+#include "gui/Math.h"
 #include "gui/Theme.h"
 #include "product/LumenorPlugin.h"
 
@@ -49,6 +50,15 @@ public:
         const Color color = sourceColor(kind_);
         canvas.fillRoundedRect(box, 4.0f, selected() ? theme::raised : hovered() ? Color::rgb(0x262930) : theme::panel);
         if (selected()) canvas.strokeRoundedRect(box.inset(0.5f, 0.5f), 4.0f, StrokeStyle{1.0f}, color);
+        if (owner_.highlighted(kind_, instance_)) {
+            // A pulse that fades: twice bright, then gone.
+            const float level = owner_.highlightLevel_;
+            const float pulse = 0.5f + 0.5f * math::cos(float(1.0f - level) * 4.0f * 3.14159265f);
+            canvas.save();
+            canvas.setOpacity(level * pulse);
+            canvas.strokeRoundedRect(box.inset(-1.0f, -1.0f), 5.0f, StrokeStyle{2.0f}, color);
+            canvas.restore();
+        }
         canvas.fillRoundedRect({6.0f, box.height * 0.5f - 4.0f, 3.0f, 8.0f}, 1.5f, color);
         TextStyle style;
         style.size = theme::labelSize;
@@ -129,6 +139,35 @@ void SourceController::refresh() {
             buttons_.push_back(&strip_->content().make<SourceButton>(*this, kind, i));
     layout();
     invalidate();
+}
+
+void SourceController::highlight(std::vector<int> sources) {
+    highlighted_ = std::move(sources);
+    highlightStart_ = -1.0;
+    highlightLevel_ = highlighted_.empty() ? 0.0f : 1.0f;
+    for (SourceButton* button : buttons_)
+        if (highlighted(button->kind(), button->instance())) strip_->scrollToShow(button->bounds());
+    startAnimation();
+    invalidate();
+}
+
+bool SourceController::highlighted(SourceKind kind, int instance) const {
+    if (highlightLevel_ <= 0.0f) return false;
+    for (int source : highlighted_) {
+        SourceKind k{};
+        int i = 0, axis = 0;
+        if (sourceOf(source, k, i, axis) && k == kind && i == instance) return true;
+    }
+    return false;
+}
+
+bool SourceController::animate(double now) {
+    if (highlightLevel_ <= 0.0f) return false;
+    if (highlightStart_ < 0.0) highlightStart_ = now;
+    const double t = (now - highlightStart_) / kHighlightSeconds;
+    highlightLevel_ = t >= 1.0 ? 0.0f : float(1.0 - t);
+    invalidate();
+    return highlightLevel_ > 0.0f;
 }
 
 void SourceController::setSelected(Selection selection) {

@@ -47,9 +47,14 @@ public:
     gui::Control* buttonOf(SourceKind kind, int instance) const;
     SourceDragButton* dragHandleOf(int source) const;
     gui::Button& addButton() { return *add_; }
+    // The buttons of these matrix sources light up for a moment ("Show Modulation").
+    void highlight(std::vector<int> sources);
+    bool highlighted(SourceKind kind, int instance) const;
+    static constexpr double kHighlightSeconds = 1.2;
 
     void layout() override;
     void paint(gui::Canvas& canvas) override;
+    bool animate(double now) override;
 
 private:
     class SourceButton;
@@ -62,6 +67,9 @@ private:
     gui::Button* add_;
     gui::ScrollStrip* strip_;
     std::vector<SourceButton*> buttons_;
+    std::vector<int> highlighted_;
+    double highlightStart_ = -1.0;
+    float highlightLevel_ = 0.0f;
 };
 
 // The handle of one matrix source: dragging it onto a target knob connects the source to the target.

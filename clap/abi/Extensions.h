@@ -18,6 +18,7 @@ inline constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2"
 inline constexpr char CLAP_EXT_PROJECT_LOCATION[] = "clap.project-location/2";
 inline constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
 inline constexpr char CLAP_EXT_CONTEXT_MENU[] = "clap.context-menu/1";
+inline constexpr char CLAP_EXT_CONTEXT_MENU_COMPAT[] = "clap.context-menu.draft/0";
 inline constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
 inline constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
 

@@ -161,3 +161,54 @@ TEST_F(ModulationDrag, TheAddSourceMenuNamesTheFiveKindsInOrderAndStopsAtEachLis
 }
 
 } // namespace
+
+namespace {
+
+const gui::MenuItem* entry(const gui::Menu& menu, const std::string& title) {
+    for (const gui::MenuItem& item : menu)
+        if (item.title == title) return &item;
+    return nullptr;
+}
+
+TEST_F(ModulationDrag, AKnobsMenuOffersAddModulationUntilConnectedAndShowModulationAfter) {
+    FilterParameterSet& filter = *model.filters.typedSet(0);
+    const gui::Menu before = editor->parameterMenu(filter.peak.id());
+    ASSERT_NE(entry(before, "MIDI Learn"), nullptr);
+    EXPECT_EQ(entry(before, "Show Modulation"), nullptr);
+    const gui::MenuItem* add = entry(before, "Add Modulation");
+    ASSERT_NE(add, nullptr);
+    const gui::MenuItem* xlfo = entry(add->submenu, "XLFO 1");
+    ASSERT_NE(xlfo, nullptr);
+    EXPECT_NE(entry(add->submenu, "EG 1"), nullptr);
+    EXPECT_NE(entry(add->submenu, "New XY Controller"), nullptr);
+    xlfo->action();
+    editor->update(0.1);
+    ASSERT_EQ(model.slots.activeCount(), 1);
+    EXPECT_EQ(slots().source(0), kXLFO1);
+    EXPECT_EQ(slots().target(0), targetOf(filter.peak));
+
+    const gui::Menu after = editor->parameterMenu(filter.peak.id());
+    EXPECT_EQ(entry(after, "Add Modulation"), nullptr);
+    const gui::MenuItem* show = entry(after, "Show Modulation");
+    ASSERT_NE(show, nullptr);
+    editor->modulation().select({SourceKind::EG, 0});
+    show->action();
+    EXPECT_TRUE(editor->modulation().sources().highlighted(SourceKind::XLFO, 0));
+    EXPECT_FALSE(editor->modulation().sources().highlighted(SourceKind::EG, 0));
+    EXPECT_EQ(editor->modulation().sources().selected(), (SourceController::Selection{SourceKind::XLFO, 0}));
+
+    // A new source from the menu is created and connected as one step to undo.
+    const gui::Menu other = editor->parameterMenu(filter.pan.id());
+    entry(entry(other, "Add Modulation")->submenu, "New Envelope Follower")->action();
+    editor->update(0.2);
+    EXPECT_EQ(model.efs.activeCount(), 1);
+    ASSERT_EQ(model.slots.activeCount(), 2);
+    EXPECT_EQ(slots().source(1), 20);
+    editor->undo();
+    EXPECT_EQ(model.efs.activeCount(), 0);
+    EXPECT_EQ(model.slots.activeCount(), 1);
+
+    EXPECT_EQ(entry(editor->parameterMenu(filter.response.id()), "Add Modulation"), nullptr) << "no target";
+}
+
+} // namespace
