@@ -93,6 +93,15 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         }
         editor.update(0.0);
     }
+    for (const std::string& name : ctrlClick) {
+        gui::ValueControl* control = controlOf(name);
+        if (!control) return {};
+        const gui::Point at = control->rectInRoot().center();
+        editor.mouseMove({at, gui::Modifier::Control, gui::MouseButton::Left});
+        editor.mouseDown({at, gui::Modifier::Control | gui::Modifier::LeftButton, gui::MouseButton::Left});
+        editor.mouseUp({at, gui::Modifier::Control, gui::MouseButton::Left});
+    }
+    if (!ctrlClick.empty()) editor.update(0.0);
     if (!topMenu.empty()) {
         TopBar& bar = editor.topBar();
         if (topMenu == "Preset")
