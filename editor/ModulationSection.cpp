@@ -87,6 +87,9 @@ void ModulationSection::refresh() {
     if (s.instance < 0 || s.instance >= sourceList(context_.model, s.kind).activeCount()) select(s);
     else if (SourcePanel* panel = panels_[std::size_t(s.kind)]; panel && panel->instance() != s.instance)
         panel->setInstance(s.instance);
+    s = sources_->selected();
+    if (s.instance >= 0)
+        if (SourcePanel* panel = panels_[std::size_t(s.kind)]) panel->refresh();
 }
 
 void ModulationSection::showLive() {

@@ -30,6 +30,9 @@ public:
     // processor's latest display data is in the model (sourceValue, sourceDetail, targetOffset). Panels
     // that show something moving invalidate what moved.
     virtual void showLive() {}
+    // After parameter changes (values are refreshed through the bindings): what depends on values beyond
+    // the bound controls, such as the layout of a number of steps.
+    virtual void refresh() {}
 
 protected:
     ModulationContext& context_;
