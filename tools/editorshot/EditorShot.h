@@ -22,6 +22,7 @@ struct EditorShot {
     std::string topMenu;  // "Preset", "MIDI", "Help" or "Filters": that menu of the editor is open
     std::string learn;    // MIDI Learn mode on, with this parameter's control selected ("-": none)
     std::string source;   // "XLFO 2", "EG 1", "EF 1", "MIDI 3", "XY 1": that source's panel is shown
+    float slotScroll = 0; // the modulation slots scrolled down by this many pixels (at most to the end)
 
     // Answers the picture, or an empty one with `error` set.
     gui::PixelBuffer render(std::string& error) const;
