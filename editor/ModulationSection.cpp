@@ -41,7 +41,7 @@ ModulationSection::ModulationSection(ModulationContext& context) : context_(cont
     remove_ = &make<Button>("Remove", [this] { removeSource(sources_->selected()); });
     remove_->setTextSize(10.0f);
     remove_->setHelpText("Remove Source: removes this source and every connection that uses it.");
-    slotArea_ = &make<Control>();
+    slotArea_ = &make<ModulationScrollStrip>(context);
 
     SourceController::Actions actions;
     actions.select = [this](SourceController::Selection s) { select(s); };
@@ -83,6 +83,7 @@ void ModulationSection::removeSource(SourceController::Selection selection) {
 
 void ModulationSection::refresh() {
     sources_->refresh();
+    slotArea_->refresh();
     SourceController::Selection s = sources_->selected();
     if (s.instance < 0 || s.instance >= sourceList(context_.model, s.kind).activeCount()) select(s);
     else if (SourcePanel* panel = panels_[std::size_t(s.kind)]; panel && panel->instance() != s.instance)

@@ -2,6 +2,7 @@
 // selected source's panel in the middle, the slots at the right.
 #pragma once
 
+#include "editor/ModulationScrollStrip.h"
 #include "editor/SourceController.h"
 #include "editor/SourcePanel.h"
 
@@ -22,7 +23,7 @@ public:
     SourceController& sources() { return *sources_; }
     // The panel object of a kind (it shows the selected set of that kind), or null.
     SourcePanel* panel(SourceKind kind) const { return panels_[std::size_t(kind)]; }
-    gui::Control& slotArea() { return *slotArea_; }
+    ModulationScrollStrip& slotArea() { return *slotArea_; }
 
     // Shows a source's panel; a set that is not in use selects nothing.
     void select(SourceController::Selection selection);
@@ -44,7 +45,7 @@ private:
     std::array<SourcePanel*, 5> panels_{};
     gui::Button* presets_;
     gui::Button* remove_;
-    gui::Control* slotArea_;
+    ModulationScrollStrip* slotArea_;
 };
 
 // The panel of each kind (editor/SourcePanels.cpp); null for a kind without one.

@@ -102,6 +102,10 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         editor.mouseUp({at, gui::Modifier::Control, gui::MouseButton::Left});
     }
     if (!ctrlClick.empty()) editor.update(0.0);
+    if (slotScroll > 0.0f) {
+        editor.modulation().slotArea().scrollStrip().scrollTo(slotScroll);
+        editor.update(0.0);
+    }
     if (!topMenu.empty()) {
         TopBar& bar = editor.topBar();
         if (topMenu == "Preset")

@@ -23,6 +23,7 @@ struct EditorShot {
     std::string learn;    // MIDI Learn mode on, with this parameter's control selected ("-": none)
     std::string source;   // "XLFO 2", "EG 1", "EF 1", "MIDI 3", "XY 1": that source's panel is shown
     std::vector<std::string> ctrlClick; // parameters whose controls are Ctrl-clicked in turn (selects XLFO steps)
+    float slotScroll = 0; // the modulation slots scrolled down by this many pixels (at most to the end)
 
     // Answers the picture, or an empty one with `error` set.
     gui::PixelBuffer render(std::string& error) const;

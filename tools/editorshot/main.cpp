@@ -27,6 +27,7 @@ const char kUsage[] =
     "  --menu NAME          that parameter's option menu is open\n"
     "  --source NAME        the modulation area shows that source's panel (\"XLFO 1\", \"EG 2\", \"XY 1\"; the\n"
     "                       source must be in use: --set \"Num Active XLFOs=2\")\n"
+    "  --slot-scroll PIXELS the modulation slots scrolled down by that much (a large number: to the end)\n"
     "example: lumenor-editorshot --set \"Filter 1 Freq=2 kHz\" --hover \"Filter 1 Peak\" --output editor.png\n";
 
 } // namespace
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
             shot.press = value();
         } else if (option == "--top-menu") {
             shot.topMenu = value();
+        } else if (option == "--slot-scroll") {
+            shot.slotScroll = std::strtof(value().c_str(), nullptr);
+            shot.modulation = true;
         } else if (option == "--source") {
             shot.source = value();
             shot.modulation = true;
