@@ -159,8 +159,8 @@ void XYPanel::paint(Canvas& canvas) {
     const Position own = position(instance_);
     const Point point = pointAt(own.hor, own.ver);
     // Crosshair lines from the point to the edges.
-    canvas.drawLine({point.x, p.y + 1.0f}, {point.x, p.bottom() - 1.0f}, 1.0f, kColor.withAlpha(56));
-    canvas.drawLine({p.x + 1.0f, point.y}, {p.right() - 1.0f, point.y}, 1.0f, kColor.withAlpha(56));
+    canvas.drawLine({point.x, p.y + 1.0f}, {point.x, p.bottom() - 1.0f}, 1.0f, kColor.withAlpha(80));
+    canvas.drawLine({p.x + 1.0f, point.y}, {p.right() - 1.0f, point.y}, 1.0f, kColor.withAlpha(80));
     if (ghostShown()) {
         const Point ghost = pointAt(live_.hor, live_.ver);
         canvas.fillCircle(ghost, kPointRadius - 1.0f, kColor.withAlpha(60));
