@@ -160,13 +160,17 @@ std::optional<Point> EGPanel::markerAt(int stage, float level) const {
     }
 }
 
-void EGPanel::showLive() {
+void EGPanel::refresh() {
     followTriggering();
     const Shape now = shape();
     if (!(now == shown_)) {
         shown_ = now;
         invalidate(display());
     }
+}
+
+void EGPanel::showLive() {
+    refresh();
     const int source = sourceNumber(SourceKind::EG, instance_);
     const std::optional<Point> at =
         markerAt(int(std::lround(context_.model.sourceDetail(source, 0))), context_.model.sourceDetail(source, 1));

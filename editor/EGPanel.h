@@ -31,6 +31,7 @@ public:
     explicit EGPanel(ModulationContext& context);
 
     void setInstance(int instance) override;
+    void refresh() override;
     void showLive() override;
 
     gui::Knob& knob(KnobIndex index) { return *knobs_[std::size_t(index)]; }

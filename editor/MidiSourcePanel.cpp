@@ -92,14 +92,18 @@ Point MidiSourcePanel::pointOn(int curve, float value) const {
     return {g.x + g.width * x, g.bottom() - g.height * responseAt(curve, x)};
 }
 
-void MidiSourcePanel::showLive() {
+void MidiSourcePanel::refresh() {
     followInput();
-    const int curve = curve_->selected();
-    const float value = std::clamp(context_.model.sourceValue(sourceNumber(SourceKind::Midi, instance_)), 0.0f, 1.0f);
-    if (curve != curveShown_) {
+    if (const int curve = curve_->selected(); curve != curveShown_) {
         curveShown_ = curve;
         invalidate(graph());
     }
+}
+
+void MidiSourcePanel::showLive() {
+    refresh();
+    const int curve = curveShown_;
+    const float value = std::clamp(context_.model.sourceValue(sourceNumber(SourceKind::Midi, instance_)), 0.0f, 1.0f);
     if (value == value_) return;
     const auto box = [](Point c) { return Rect{std::floor(c.x - 10.0f), std::floor(c.y - 10.0f), 21.0f, 21.0f}; };
     const Rect g = graph();

@@ -11,6 +11,7 @@ public:
     explicit MidiSourcePanel(ModulationContext& context);
 
     void setInstance(int instance) override;
+    void refresh() override;
     void showLive() override;
 
     // The response curve `curve` (Linear, Exp, Log, Sqr, Sqrt, Sine) at x in 0 … 1, computed with the

@@ -82,13 +82,28 @@ bool XYPanel::ghostShown() const {
     return std::fabs(a.x - b.x) > 1.0f || std::fabs(a.y - b.y) > 1.0f;
 }
 
-void XYPanel::showLive() {
+void XYPanel::refresh() {
     // The point follows the parameters (the host's automation too); crosshair lines span the pad.
     const Position now = position(instance_);
     if (now != shown_) {
         shown_ = now;
         invalidate(pad().inset(-2.0f));
     }
+    // The other controllers in use.
+    const int active = context_.model.xyControllers.activeCount();
+    for (int i = 0; i < kMaxControllers; ++i) {
+        std::optional<Position> other;
+        if (i != instance_ && i < active) other = position(i);
+        if (other == others_[std::size_t(i)]) continue;
+        if (const std::optional<Position>& was = others_[std::size_t(i)])
+            invalidate(markerBox(pointAt(was->hor, was->ver)));
+        if (other) invalidate(markerBox(pointAt(other->hor, other->ver)));
+        others_[std::size_t(i)] = other;
+    }
+}
+
+void XYPanel::showLive() {
+    refresh();
     // The modulation's position, from the display data: (v + 1) / 2 per axis.
     const Position live{context_.model.sourceValue(sourceNumber(SourceKind::XY, instance_, 0)) * 2.0f - 1.0f,
                         context_.model.sourceValue(sourceNumber(SourceKind::XY, instance_, 1)) * 2.0f - 1.0f};
@@ -105,17 +120,6 @@ void XYPanel::showLive() {
         invalidate(markerBox(pointAt(live_.hor, live_.ver)));
     }
     ghostDrawn_ = ghost;
-    // The other controllers in use.
-    const int active = context_.model.xyControllers.activeCount();
-    for (int i = 0; i < kMaxControllers; ++i) {
-        std::optional<Position> other;
-        if (i != instance_ && i < active) other = position(i);
-        if (other == others_[std::size_t(i)]) continue;
-        if (const std::optional<Position>& was = others_[std::size_t(i)])
-            invalidate(markerBox(pointAt(was->hor, was->ver)));
-        if (other) invalidate(markerBox(pointAt(other->hor, other->ver)));
-        others_[std::size_t(i)] = other;
-    }
 }
 
 void XYPanel::layout() {
@@ -187,7 +191,7 @@ bool XYPanel::onMouseDown(const MouseEvent& event) {
         for (int id : {horId_, verId_})
             if (const float home = context_.model.parameter(id)->defaultValue(); context_.model.parameterValue(id) != home)
                 context_.bindings.edit(id, home);
-        showLive();
+        refresh();
         return false;
     }
     dragging_ = true;
@@ -225,7 +229,7 @@ void XYPanel::moveTo(Point local) {
     const Position now = position(instance_);
     if (hor != now.hor) context_.bindings.edit(horId_, hor);
     if (ver != now.ver) context_.bindings.edit(verId_, ver);
-    showLive();
+    refresh();
 }
 
 void XYPanel::onMouseUp(const MouseEvent& event) {

@@ -15,6 +15,7 @@ public:
     explicit XYPanel(ModulationContext& context);
 
     void setInstance(int instance) override;
+    void refresh() override;
     void showLive() override;
 
     // The pad (local coordinates), the part of it the point's centre travels over, and where a position
