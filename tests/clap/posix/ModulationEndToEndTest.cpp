@@ -103,7 +103,8 @@ TEST_F(ModulationEndToEnd, TheModulatedKnobsMarkMovesWhileAudioPlaysAndRestsWhen
     const XLFOParameterSet& xlfo = *reference.xlfos.typedSet(0);
     const ModulationSlotParameterSet& slot = *reference.slots.typedSet(0);
     setByText(plugin, {{reference.xlfos.numActiveParameter().id(), "1"},
-                       {xlfo.frequency.id(), "3 Hz"},
+                       {xlfo.frequency.id(), "1.7 Hz"},
+                       {xlfo.glide.id(), "100"},
                        {xlfo.steps.typedSet(0)->value.id(), "1"},
                        {xlfo.steps.typedSet(1)->value.id(), "-1"},
                        {reference.slots.numActiveParameter().id(), "1"},
@@ -143,15 +144,26 @@ TEST_F(ModulationEndToEnd, TheModulatedKnobsMarkMovesWhileAudioPlaysAndRestsWhen
         return count;
     };
 
+    // Frames 100 ms apart over more than a cycle: the mark moves between some of them, and only the knob
+    // changes.
     e.pump(0.6);
-    const claphost::HostWindow::Image first = e.window.capture();
-    e.pump(0.1);
-    const claphost::HostWindow::Image second = e.window.capture();
-    gui::Rect changed;
-    EXPECT_GT(differences(first, second, changed), 0) << "the live mark did not move";
-    EXPECT_TRUE(dial.contains(changed.origin()) && dial.contains({changed.right() - 1.0f, changed.bottom() - 1.0f}))
-        << "something outside the knob changed: " << changed.x << "," << changed.y << " " << changed.width << "x"
-        << changed.height;
+    claphost::HostWindow::Image previous = e.window.capture();
+    int moved = 0;
+    gui::Rect changed, everything;
+    for (int frame = 0; frame < 5; ++frame) {
+        e.pump(0.1);
+        claphost::HostWindow::Image next = e.window.capture();
+        if (differences(previous, next, changed) > 0) {
+            ++moved;
+            everything = everything.isEmpty() ? changed : everything.united(changed);
+        }
+        previous = std::move(next);
+    }
+    EXPECT_GE(moved, 3) << "the live mark did not move";
+    EXPECT_TRUE(dial.contains(everything.origin()) &&
+                dial.contains({everything.right() - 1.0f, everything.bottom() - 1.0f}))
+        << "something outside the knob changed: " << everything.x << "," << everything.y << " " << everything.width
+        << "x" << everything.height;
 
     playing = false;
     audio.join();
