@@ -1,13 +1,10 @@
 // The editor's costs: a full frame of the largest editor at scale 1 and 2 (everything drawn, as after
 // opening or a rescale), and what an open editor costs the audio thread — process calls with host
 // automation on every block, with and without an editor listening to the model.
-#include "clap/ClapPluginAdapter.h"
+#include "bench/AdapterRig.h"
 #include "editor/FilterController.h"
 #include "editor/LumenorInterface.h"
-#include "product/LumenorInstanceFactory.h"
 #include "product/LumenorPlugin.h"
-#include "tools/claphost/Host.h"
-#include "tools/claphost/InputEventList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,42 +72,18 @@ BENCHMARK(BM_EditorDotDragFrame)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchma
 // The product's halves behind the adapter in this process, processing 256-frame blocks with one automated
 // parameter per block; range(0) = 1 keeps an editor open on the model.
 void BM_ProcessWithEditor(benchmark::State& state) {
-    claphost::Host host;
-    LumenorInstanceFactory factory;
-    clap_plugin_descriptor_t descriptor{};
-    descriptor.clap_version = CLAP_VERSION_1_2_5;
-    descriptor.id = "bench";
-    auto* adapter = new ClapPluginAdapter(host.clapHost(), &descriptor, factory);
-    const clap_plugin_t* plugin = adapter->clapPlugin();
-    plugin->init(plugin);
-    plugin->activate(plugin, 48000.0, 1, 256);
-    plugin->start_processing(plugin);
+    AdapterRig rig;
+    rig.start();
     std::unique_ptr<LumenorInterface> editor;
-    if (state.range(0)) editor = std::make_unique<LumenorInterface>(static_cast<LumenorPlugin&>(*adapter->model()));
-    const clap_id mix = clap_id(static_cast<LumenorPlugin&>(*adapter->model()).mix.id());
-
-    std::vector<float> in(256), out[2] = {std::vector<float>(256), std::vector<float>(256)};
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = 0.25f * float((i * 7919) % 256) / 256.0f - 0.1f;
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    clap_audio_buffer_t inBuffer{inputs, nullptr, 2, 0, 0}, outBuffer{outputs, nullptr, 2, 0, 0};
-    claphost::InputEventList events;
-    clap_process_t process{};
-    process.frames_count = 256;
-    process.audio_inputs = &inBuffer;
-    process.audio_inputs_count = 1;
-    process.audio_outputs = &outBuffer;
-    process.audio_outputs_count = 1;
-    process.in_events = events.clapEvents();
+    if (state.range(0)) editor = std::make_unique<LumenorInterface>(rig.model());
+    const clap_id mix = clap_id(rig.model().mix.id());
     int block = 0;
     for (auto _ : state) {
-        events.clear();
-        events.paramValue(0, mix, double(block++ % 100));
-        benchmark::DoNotOptimize(plugin->process(plugin, &process));
+        rig.events.clear();
+        rig.events.paramValue(0, mix, double(block++ % 100));
+        benchmark::DoNotOptimize(rig.run());
     }
     editor.reset();
-    plugin->destroy(plugin);
     state.SetLabel(state.range(0) ? "editor open" : "no editor");
     state.counters["call_us"] =
         benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,13 +1,10 @@
 // What modulation costs the editor and the audio thread: a frame of the largest editor with 24 slots whose
 // knobs all show a moving live mark (only what moved redrawn, and everything redrawn), and process calls
 // with the display data wanted (the editor open) against not wanted.
-#include "clap/ClapPluginAdapter.h"
+#include "bench/AdapterRig.h"
 #include "editor/LumenorInterface.h"
-#include "product/LumenorInstanceFactory.h"
 #include "product/LumenorPlugin.h"
 #include "tests/editor/DisplayDataFeed.h"
-#include "tools/claphost/Host.h"
-#include "tools/claphost/InputEventList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,46 +84,21 @@ BENCHMARK(BM_EditorModulationFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(bench
 // 256-frame blocks with 24 slots; range(0) = 1: the display data is asked for every third block (60 times a
 // second at 48 kHz), as an open editor does, so the processor computes it.
 void BM_ProcessDisplayData(benchmark::State& state) {
-    claphost::Host host;
-    LumenorInstanceFactory factory;
-    clap_plugin_descriptor_t descriptor{};
-    descriptor.clap_version = CLAP_VERSION_1_2_5;
-    descriptor.id = "bench";
-    auto* adapter = new ClapPluginAdapter(host.clapHost(), &descriptor, factory);
-    const clap_plugin_t* plugin = adapter->clapPlugin();
-    plugin->init(plugin);
-    auto& model = static_cast<LumenorPlugin&>(*adapter->model());
-    claphost::InputEventList events;
-    connectTwentyFour(model, [&](int id, float value) { events.paramValue(0, clap_id(id), value); });
-    plugin->activate(plugin, 48000.0, 1, 256);
-    plugin->start_processing(plugin);
-
-    std::vector<float> in(256), out[2] = {std::vector<float>(256), std::vector<float>(256)};
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = 0.25f * float((i * 7919) % 256) / 256.0f - 0.1f;
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    clap_audio_buffer_t inBuffer{inputs, nullptr, 2, 0, 0}, outBuffer{outputs, nullptr, 2, 0, 0};
-    clap_process_t process{};
-    process.frames_count = 256;
-    process.audio_inputs = &inBuffer;
-    process.audio_inputs_count = 1;
-    process.audio_outputs = &outBuffer;
-    process.audio_outputs_count = 1;
-    process.in_events = events.clapEvents();
-    plugin->process(plugin, &process); // the slots arrive
-    events.clear();
+    AdapterRig rig;
+    connectTwentyFour(rig.model(), [&](int id, float value) { rig.events.paramValue(0, clap_id(id), value); });
+    rig.start();
+    rig.run(); // the slots arrive
+    rig.events.clear();
     int block = 0;
     for (auto _ : state) {
         if (state.range(0) && block % 3 == 0) {
             state.PauseTiming();
-            adapter->exchangeDisplayData(); // main thread
+            rig.adapter->exchangeDisplayData(); // main thread
             state.ResumeTiming();
         }
         ++block;
-        benchmark::DoNotOptimize(plugin->process(plugin, &process));
+        benchmark::DoNotOptimize(rig.run());
     }
-    plugin->destroy(plugin);
     state.SetLabel(state.range(0) ? "display data wanted" : "not wanted");
     state.counters["call_us"] =
         benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

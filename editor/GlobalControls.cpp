@@ -3,6 +3,7 @@
 #include "editor/ControlChangeManager.h"
 #include "editor/ParameterOptions.h"
 #include "gui/Theme.h"
+#include "gui/ThemeText.h"
 #include "product/LumenorParameters.h"
 
 #include <cmath>
@@ -18,12 +19,7 @@ std::vector<std::string> routingNames() {
     return names;
 }
 
-TextStyle caption() {
-    TextStyle s;
-    s.size = theme::labelSize;
-    s.color = theme::secondaryText;
-    return s;
-}
+using theme::caption;
 
 } // namespace
 

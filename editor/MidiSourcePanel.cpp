@@ -5,6 +5,7 @@
 #include "editor/SourceKinds.h"
 #include "gui/Math.h"
 #include "gui/Theme.h"
+#include "gui/ThemeText.h"
 #include "product/LumenorPlugin.h"
 
 #include <algorithm>
@@ -18,12 +19,7 @@ constexpr float kPad = 8.0f;
 constexpr float kColumn = 124.0f; // the input column at the left
 const Color kColor = theme::midiColor;
 
-TextStyle caption() {
-    TextStyle s;
-    s.size = theme::labelSize;
-    s.color = theme::secondaryText;
-    return s;
-}
+using theme::caption;
 } // namespace
 
 MidiSourcePanel::MidiSourcePanel(ModulationContext& context) : SourcePanel(context) {

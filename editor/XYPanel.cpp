@@ -3,6 +3,7 @@
 #include "editor/SourceKinds.h"
 #include "gui/Math.h"
 #include "gui/Theme.h"
+#include "gui/ThemeText.h"
 #include "product/LumenorPlugin.h"
 
 #include <algorithm>
@@ -19,12 +20,7 @@ constexpr float kFineFactor = 0.1f;   // with Shift, as the knobs
 constexpr int kGhostFrames = 15;      // a quarter second at 60 frames a second
 const Color kColor = theme::xyColor;
 
-TextStyle caption() {
-    TextStyle s;
-    s.size = theme::labelSize;
-    s.color = theme::secondaryText;
-    return s;
-}
+using theme::caption;
 } // namespace
 
 XYPanel::XYPanel(ModulationContext& context) : SourcePanel(context) {

@@ -7,17 +7,14 @@
 #include "product/LumenorShared.h"
 #include "tools/editorshot/EditorShot.h"
 
+#include "tests/editor/GoldenPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-struct Picture {
-    const char* name;
-    EditorShot shot;
-};
 
 EditorShot changedState() {
     EditorShot s;
@@ -79,8 +76,6 @@ std::vector<Picture> pictures() {
     return all;
 }
 
-const std::string kGolden = std::string(LUMENOR_SOURCE_ROOT) + "/tests/golden/";
-
 class EditorPicture : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(EditorPicture, LooksAsChecked) {
@@ -90,33 +85,10 @@ TEST_P(EditorPicture, LooksAsChecked) {
     SharedSettings& shared = product->settings();
     const bool hints = shared.showInteractiveHelp.value();
     shared.showInteractiveHelp.assign(true);
-    std::string error;
-    const gui::PixelBuffer drawn = picture.shot.render(error);
+    expectLooksAsChecked(picture);
     shared.showInteractiveHelp.assign(hints);
-    ASSERT_GT(drawn.width(), 0) << error;
-    const std::string path = kGolden + picture.name + ".png";
-    if (const char* update = std::getenv("LUMENOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(gui::writePng(drawn, path)) << path;
-        return;
-    }
-    const std::optional<gui::PixelBuffer> expected = gui::readPng(path);
-    ASSERT_TRUE(expected) << "no picture " << path << " (LUMENOR_UPDATE_GOLDEN=1 writes it)";
-    gui::PixelBuffer difference;
-    const gui::ImageComparison result = gui::compareImages(drawn, *expected, 2, &difference);
-    ASSERT_TRUE(result.sameSize) << drawn.width() << " x " << drawn.height();
-    // A handful of pixels may round differently; anything that shows is far more.
-    EXPECT_LE(result.differingPixels, drawn.width() * drawn.height() / 2000)
-        << result.differingPixels << " pixels differ by up to " << result.largestDifference << "; see "
-        << (gui::writePng(difference, kGolden + picture.name + "-difference.png") ? "" : "(unwritten) ")
-        << kGolden << picture.name << "-difference.png";
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, EditorPicture, ::testing::ValuesIn(pictures()),
-                         [](const ::testing::TestParamInfo<Picture>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Editor, EditorPicture, ::testing::ValuesIn(pictures()), pictureTestName);
 
 } // namespace

@@ -4,17 +4,14 @@
 #include "gui/ImageFile.h"
 #include "tools/editorshot/EditorShot.h"
 
+#include "tests/editor/GoldenPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-struct Picture {
-    const char* name;
-    EditorShot shot;
-};
 
 std::string stepName(int step, const char* field) {
     return "XLFO 1 Step " + std::to_string(step) + " " + field;
@@ -58,37 +55,12 @@ std::vector<Picture> pictures() {
     return all;
 }
 
-const std::string kGolden = std::string(LUMENOR_SOURCE_ROOT) + "/tests/golden/";
-
 class XLFOPicture : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(XLFOPicture, LooksAsChecked) {
-    const Picture& picture = GetParam();
-    std::string error;
-    const gui::PixelBuffer drawn = picture.shot.render(error);
-    ASSERT_GT(drawn.width(), 0) << error;
-    const std::string path = kGolden + picture.name + ".png";
-    if (const char* update = std::getenv("LUMENOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(gui::writePng(drawn, path)) << path;
-        return;
-    }
-    const std::optional<gui::PixelBuffer> expected = gui::readPng(path);
-    ASSERT_TRUE(expected) << "no picture " << path << " (LUMENOR_UPDATE_GOLDEN=1 writes it)";
-    gui::PixelBuffer difference;
-    const gui::ImageComparison result = gui::compareImages(drawn, *expected, 2, &difference);
-    ASSERT_TRUE(result.sameSize) << drawn.width() << " x " << drawn.height();
-    EXPECT_LE(result.differingPixels, drawn.width() * drawn.height() / 2000)
-        << result.differingPixels << " pixels differ by up to " << result.largestDifference << "; see "
-        << (gui::writePng(difference, kGolden + picture.name + "-difference.png") ? "" : "(unwritten) ")
-        << kGolden << picture.name << "-difference.png";
+    expectLooksAsChecked(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(XLFO, XLFOPicture, ::testing::ValuesIn(pictures()),
-                         [](const ::testing::TestParamInfo<Picture>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(XLFO, XLFOPicture, ::testing::ValuesIn(pictures()), pictureTestName);
 
 } // namespace

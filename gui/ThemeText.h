@@ -1,0 +1,17 @@
+// The editor's text styles at scale 1, in the theme's colours.
+#pragma once
+
+#include "gui/Canvas.h"
+#include "gui/Theme.h"
+
+namespace gui::theme {
+
+// Secondary text: labels, captions and units beside what they explain.
+inline TextStyle caption() {
+    TextStyle s;
+    s.size = labelSize;
+    s.color = secondaryText;
+    return s;
+}
+
+} // namespace gui::theme
