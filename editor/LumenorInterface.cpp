@@ -60,6 +60,7 @@ LumenorInterface::LumenorInterface(LumenorPlugin& model)
     modulationActions.sectionMenu = [this](int row, int instance, const Rect& at) {
         MenuSession::open(*this, at, sectionPresetMenu(row, instance));
     };
+    modulationActions.sectionPresets = [this](int row, int instance) { return sectionPresetMenu(row, instance); };
     modulation_->setActions(std::move(modulationActions));
     // Under the learn overlay, over the panels: the knobs' modulation. The drag stage goes over everything
     // (it is added last).

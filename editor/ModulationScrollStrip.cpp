@@ -39,7 +39,15 @@ Menu ModulationScrollStrip::slotMenu() {
     sort.title = "Sort Slots";
     sort.action = [this] { sortSlots(); };
     sort.enabled = context_.model.slots.activeCount() > 1;
-    return {sort};
+    Menu menu{sort};
+    if (presets_) {
+        MenuItem presets;
+        presets.title = "Slot Presets";
+        presets.submenu = presets_();
+        menu.push_back(MenuItem::separatorItem());
+        menu.push_back(std::move(presets));
+    }
+    return menu;
 }
 
 void ModulationScrollStrip::sortSlots() {

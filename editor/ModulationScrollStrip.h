@@ -3,6 +3,8 @@
 // Structural edits (removing, sorting) go to the model and are one step to undo each.
 #pragma once
 
+#include <functional>
+
 #include "editor/SourcePanel.h"
 #include "editor/SourceSlotController.h"
 #include "gui/Button.h"
@@ -28,6 +30,8 @@ public:
 
     // "Sort Slots".
     gui::Menu slotMenu();
+    // The slot section's presets, offered in the slot menu.
+    void setPresetMenu(std::function<gui::Menu()> presets) { presets_ = std::move(presets); }
     void sortSlots();
     // Clears slot `slot`; the slots under it move up (and every slot that modulated its level goes too).
     void removeSlot(int slot);
@@ -52,4 +56,5 @@ private:
     bool sourcesInUse_ = false;
     mutable std::vector<std::uint8_t> visited_;
     mutable std::vector<int> pending_;
+    std::function<gui::Menu()> presets_;
 };

@@ -11,6 +11,8 @@ namespace {
 constexpr float kGap = 8.0f;
 constexpr float kHeaderHeight = 22.0f;
 
+constexpr int kSlotsRow = 5;
+
 // The section preset row of a kind; XY controllers have none.
 int sectionRow(SourceKind kind) {
     switch (kind) {
@@ -48,6 +50,11 @@ ModulationSection::ModulationSection(ModulationContext& context) : context_(cont
     actions.removeSource = [this](SourceController::Selection s) { removeSource(s); };
     sources_->setActions(std::move(actions));
     refresh();
+}
+
+void ModulationSection::setActions(Actions actions) {
+    actions_ = std::move(actions);
+    if (actions_.sectionPresets) slotArea_->setPresetMenu([this] { return actions_.sectionPresets(kSlotsRow, 0); });
 }
 
 void ModulationSection::select(SourceController::Selection selection) {

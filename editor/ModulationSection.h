@@ -15,11 +15,13 @@ public:
     struct Actions {
         // The section preset menu of a row of the section table, for one instance.
         std::function<void(int row, int instance, const gui::Rect& anchor)> sectionMenu;
+        // The menu itself, for menus that hold it as a submenu.
+        std::function<gui::Menu(int row, int instance)> sectionPresets;
     };
 
     explicit ModulationSection(ModulationContext& context);
 
-    void setActions(Actions actions) { actions_ = std::move(actions); }
+    void setActions(Actions actions);
     SourceController& sources() { return *sources_; }
     // The panel object of a kind (it shows the selected set of that kind), or null.
     SourcePanel* panel(SourceKind kind) const { return panels_[std::size_t(kind)]; }

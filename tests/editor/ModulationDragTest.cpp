@@ -6,6 +6,7 @@
 #include "editor/LumenorInterface.h"
 #include "editor/ModulationDragStage.h"
 #include "editor/ModulationIndicator.h"
+#include "editor/ModulationScrollStrip.h"
 #include "editor/ModulationSection.h"
 #include "product/LumenorPlugin.h"
 #include "tests/editor/DisplayDataFeed.h"
@@ -209,6 +210,18 @@ TEST_F(ModulationDrag, AKnobsMenuOffersAddModulationUntilConnectedAndShowModulat
     EXPECT_EQ(model.slots.activeCount(), 1);
 
     EXPECT_EQ(entry(editor->parameterMenu(filter.response.id()), "Add Modulation"), nullptr) << "no target";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModulationDrag, TheSlotMenuOffersTheSlotSectionPresets) {
+    const gui::Menu menu = editor->modulation().slotArea().slotMenu();
+    const gui::MenuItem* presets = entry(menu, "Slot Presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_NE(entry(presets->submenu, "Save As..."), nullptr);
+    EXPECT_NE(entry(presets->submenu, "Save As Default"), nullptr);
 }
 
 } // namespace
