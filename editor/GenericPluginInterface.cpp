@@ -13,6 +13,8 @@
 #include "product/LumenorSections.h"
 #include "product/LumenorShared.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <sstream>
 
@@ -43,7 +45,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 } // namespace
 
 GenericPluginInterface::GenericPluginInterface(gui::Size size, LumenorPlugin& model)
-    : EditorView(size), plugin_(model) {}
+    : EditorView(size), plugin_(model), sizeChecker_(std::make_unique<SizeChecker>(*this)) {}
 
 GenericPluginInterface::~GenericPluginInterface() = default;
 
@@ -425,4 +427,81 @@ void GenericPluginInterface::helpTopics() {
     // The machine's "HelpFileName", else the manual installed with the plug-in; nothing when there is none.
     const std::string path = plugin_.helpFilePath();
     if (!path.empty()) services().open(path);
+}
+
+// Size.
+
+int GenericPluginInterface::sizeIndexForScreen(const SizeTable& table, gui::Size present, gui::Size screen) {
+    const int count = int(table.entries.size());
+    if (count == 0) return table.current;
+    const int current = std::clamp(table.current, 0, count - 1);
+    const auto fits = [&](gui::Size size, int index) {
+        return size.width <= screen.width &&
+               size.height <= screen.height - table.entries[std::size_t(index)].heightMargin;
+    };
+    int index = table.current;
+    if (!fits(present, current)) {
+        index = 0;
+        for (int i = current; i >= 0; --i)
+            if (fits(table.entries[std::size_t(i)].size, i)) {
+                index = i;
+                break;
+            }
+    }
+    return std::clamp(index, table.lowest, std::max(table.lowest, table.highest));
+}
+
+GenericPluginInterface::SizeChecker::SizeChecker(GenericPluginInterface& editor)
+    : editor_(editor), timer_(editor.addTimer(kPeriod, [this] { check(); })) {}
+
+GenericPluginInterface::SizeChecker::~SizeChecker() {
+    editor_.removeTimer(timer_);
+}
+
+void GenericPluginInterface::SizeChecker::check() {
+    gui::ViewHost* host = editor_.host();
+    if (!host) return;
+    const SizeTable table = editor_.sizeTable();
+    if (table.entries.empty()) return;
+    const gui::Rect screen = host->screenArea();
+    const int index = sizeIndexForScreen(table, editor_.size(), {screen.width, screen.height});
+    if (index == table.current || index < 0 || index >= int(table.entries.size())) return;
+    editor_.storeSizeIndex(index);
+    editor_.requestSize(table.entries[std::size_t(index)].size);
+}
+
+void GenericPluginInterface::requestSize(gui::Size size) {
+    if (std::this_thread::get_id() == editorThread_) {
+        carryOutSizeRequest(size);
+        return;
+    }
+    {
+        std::lock_guard guard(postedMutex_);
+        postedSize_ = size;
+    }
+    sizePosted_.store(true, std::memory_order_release);
+}
+
+void GenericPluginInterface::carryOutSizeRequest(gui::Size wanted) {
+    const gui::Size old = size();
+    if (std::lround(wanted.width) == std::lround(old.width) && std::lround(wanted.height) == std::lround(old.height))
+        return;
+    // The view takes the size first: a host may set the window's size from inside its answer.
+    resize(wanted);
+    if (requests_ && !requests_->requestResize(wanted)) {
+        resize(old);
+        showHint(kCannotResize, sizeHintAnchor());
+    }
+}
+
+void GenericPluginInterface::idle(double now) {
+    if (sizePosted_.exchange(false, std::memory_order_acquire)) {
+        std::optional<gui::Size> posted;
+        {
+            std::lock_guard guard(postedMutex_);
+            posted.swap(postedSize_);
+        }
+        if (posted) carryOutSizeRequest(*posted);
+    }
+    EditorView::idle(now);
 }

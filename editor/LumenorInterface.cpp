@@ -232,17 +232,32 @@ void LumenorInterface::refreshPreset() {
 
 void LumenorInterface::applyEditorSize() {
     saveSettings(model_.shared().settings(), model_.settings());
-    const Size wanted{float(model_.editorWidth()), float(model_.editorHeight())};
-    const Size old = size();
     topBar_->setViewStates(model_.settings().showModulation.value(), model_.settings().layout.value() == 1);
-    if (std::lround(wanted.width) == std::lround(old.width) && std::lround(wanted.height) == std::lround(old.height))
-        return;
-    // The view takes the size first: a host may set the window's size from inside its answer.
-    resize(wanted);
-    if (requests_ && !requests_->requestResize(wanted)) {
-        resize(old);
-        showHint(kCannotResize, topBar_->rectInRoot());
-    }
+    requestSize({float(model_.editorWidth()), float(model_.editorHeight())});
+}
+
+GenericPluginInterface::SizeTable LumenorInterface::sizeTable() const {
+    const LumenorSettings& settings = model_.settings();
+    const float height = float(settings.editorHeight());
+    SizeTable table;
+    // The host's frame around the editor: a title bar and the host's own strip of plug-in controls.
+    constexpr float kHostFrame = 64.0f;
+    table.entries = {{{float(LumenorSettings::kNormalWidth), height}, kHostFrame},
+                     {{float(LumenorSettings::kWideWidth), height}, kHostFrame}};
+    table.current = settings.layout.value();
+    table.lowest = settings.layout.minimum();
+    table.highest = settings.layout.maximum();
+    return table;
+}
+
+void LumenorInterface::storeSizeIndex(int index) {
+    model_.settings().layout.assign(index);
+    saveSettings(model_.shared().settings(), model_.settings());
+    topBar_->setViewStates(model_.settings().showModulation.value(), model_.settings().layout.value() == 1);
+}
+
+Rect LumenorInterface::sizeHintAnchor() const {
+    return topBar_->rectInRoot();
 }
 
 void LumenorInterface::refreshCommands() {
@@ -290,7 +305,7 @@ void LumenorInterface::idle(double now) {
     }
     // A notification from the audio thread could not wake the renderer itself.
     if (pendingAny_.load(std::memory_order_acquire) && host()) host()->wake();
-    RootControl::idle(now);
+    GenericPluginInterface::idle(now);
 }
 
 void LumenorInterface::layout() {

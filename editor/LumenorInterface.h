@@ -50,10 +50,6 @@ public:
     ModulationDragStage& dragStage() { return *dragStage_; }
     ModulationIndicatorManager& indicators() { return *indicators_; }
 
-    static constexpr const char* kCannotResize =
-        "Your host cannot dynamically resize the plug-in interface. To apply the new interface size, simply close "
-        "the plug-in interface and then re-open it.";
-
     static constexpr const char* kWelcome =
         "Welcome to Quorvane $plugin! This help hint window gives you hints and tips when you move the mouse cursor "
         "over a control. It pops up after one second.\n\nIf you want to learn more, open the user manual by "
@@ -82,6 +78,10 @@ public:
 
 protected:
     bool hasLearnMode() const override { return true; }
+    // The normal and the wide width, at the height the modulation switch gives.
+    SizeTable sizeTable() const override;
+    void storeSizeIndex(int index) override;
+    gui::Rect sizeHintAnchor() const override;
 
 private:
     class LearnNames;
