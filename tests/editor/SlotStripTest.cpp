@@ -179,8 +179,9 @@ TEST_F(SlotStrip, SortSlotsFromTheSlotMenuOrdersAsTheMatrixDoesInOneStep) {
     gui::MenuSession* menu = gui::MenuSession::current(*editor);
     ASSERT_NE(menu, nullptr);
     gui::MenuPanel& panel = *menu->panel(0);
-    ASSERT_EQ(panel.items().size(), 1u);
+    ASSERT_GE(panel.items().size(), 1u);
     EXPECT_EQ(panel.items()[0].title, "Sort Slots");
+    EXPECT_EQ(panel.items().back().title, "Slot Presets");
     guitest::click(*editor, panel.itemRect(0).translated(panel.rectInRoot().x, panel.rectInRoot().y).center());
     EXPECT_EQ(connections(), expected);
     frame();
