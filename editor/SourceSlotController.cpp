@@ -3,11 +3,14 @@
 #include "editor/ControlChangeManager.h"
 #include "editor/SourceKinds.h"
 #include "gui/Math.h"
+#include "gui/Menu.h"
 #include "gui/Theme.h"
 #include "product/LumenorPlugin.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -282,16 +285,118 @@ void SourceSlotController::paint(Canvas& canvas) {
     if (twoLines()) {
         const float lineHeight = 13.0f;
         const float top = std::round((area.height - 2 * lineHeight) * 0.5f);
-        const float sourceWidth = std::min(Canvas::measureText(sourceText_, source), area.width - 16.0f);
+        const float sourceWidth = this->sourceWidth();
         canvas.drawText(sourceText_, {area.x, top, sourceWidth, lineHeight}, source, HAlign::Left);
         canvas.drawText("→", {area.x + sourceWidth + kGap, top, 12.0f, lineHeight}, arrow, HAlign::Left);
         canvas.drawText(second, {area.x, top + lineHeight, area.width, lineHeight}, secondStyle, HAlign::Left);
         return;
     }
-    const float sourceWidth = std::min(Canvas::measureText(sourceText_, source), area.width * 0.45f);
+    const float sourceWidth = this->sourceWidth();
     canvas.drawText(sourceText_, {area.x, 0.0f, sourceWidth, area.height}, source, HAlign::Left);
     const float arrowX = area.x + sourceWidth + kGap;
     canvas.drawText("→", {arrowX, 0.0f, 12.0f, area.height}, arrow, HAlign::Left);
     const float targetX = arrowX + 12.0f + kGap;
     canvas.drawText(second, {targetX, 0.0f, area.right() - targetX, area.height}, secondStyle, HAlign::Left);
+}
+
+float SourceSlotController::sourceWidth() const {
+    Rect area = textArea();
+    if (loop_) area.width -= kWarning + kGap;
+    const float measured = Canvas::measureText(sourceText_, nameStyle(sourceColor_, true));
+    return std::min(measured, twoLines() ? area.width - 16.0f : area.width * 0.45f);
+}
+
+Rect SourceSlotController::sourceBox() const {
+    const Rect area = textArea();
+    if (twoLines()) return {area.x, 0.0f, sourceWidth() + kGap + 12.0f, area.height * 0.5f};
+    return {area.x, 0.0f, sourceWidth() + kGap + 12.0f, area.height};
+}
+
+Rect SourceSlotController::targetBox() const {
+    Rect area = textArea();
+    if (loop_) area.width -= kWarning + kGap;
+    if (twoLines()) return {area.x, area.height * 0.5f, area.width, area.height * 0.5f};
+    const Rect source = sourceBox();
+    return Rect::fromEdges(source.right(), 0.0f, area.right(), area.height);
+}
+
+Menu SourceSlotController::sourceMenu() {
+    Menu menu;
+    if (slot_ < 0) return menu;
+    LumenorPlugin& model = context_.model;
+    const int slot = slot_;
+    const int current = model.matrixController().source(slot);
+    for (SourceKind kind : kSourceKinds)
+        for (int i = 0; i < sourceList(model, kind).activeCount(); ++i)
+            for (int axis = 0; axis < sourcesPerSet(kind); ++axis) {
+                const int source = sourceNumber(kind, i, axis);
+                MenuItem item;
+                item.title = sourceName(model, source);
+                item.checked = source == current;
+                item.action = [this, slot, source] {
+                    ModulationSlotParameterSet& set = *context_.model.slots.typedSet(slot);
+                    context_.bindings.edit(set.source.id(), set.source.internalFromUnitValue(float(source + 1)));
+                };
+                menu.push_back(std::move(item));
+            }
+    return menu;
+}
+
+Menu SourceSlotController::targetMenu() {
+    Menu menu;
+    if (slot_ < 0) return menu;
+    LumenorPlugin& model = context_.model;
+    const int slot = slot_;
+    const int current = model.matrixController().target(slot);
+    // Targets of sources and slots not in use are left out; the rest by section ("Filter 2", "XLFO 1").
+    auto inUse = [&](const std::string& section) {
+        const auto space = section.rfind(' ');
+        if (space == std::string::npos) return true;
+        const std::string list = section.substr(0, space);
+        const int number = std::atoi(section.c_str() + space + 1);
+        if (list == "XLFO") return number <= model.xlfos.activeCount();
+        if (list == "EG") return number <= model.egs.activeCount();
+        if (list == "EF") return number <= model.efs.activeCount();
+        if (list == "Slot") return number <= model.slots.activeCount() && number != slot + 1;
+        return true;
+    };
+    for (int t = 0; t < LumenorParameters::kTargetCount; ++t) {
+        const ModulationTargetParameter* parameter = model.targetParameter(t);
+        if (!parameter) continue;
+        const std::string& name = parameter->name();
+        std::string section = "Global", label = name;
+        for (const char* prefix : {"Filter ", "XLFO ", "EG ", "EF ", "Slot "})
+            if (name.rfind(prefix, 0) == 0) {
+                const auto space = name.find(' ', std::strlen(prefix));
+                section = name.substr(0, space);
+                label = space == std::string::npos ? name : name.substr(space + 1);
+            }
+        if (!inUse(section)) continue;
+        if (menu.empty() || menu.back().title != section) {
+            MenuItem group;
+            group.title = section;
+            menu.push_back(std::move(group));
+        }
+        MenuItem item;
+        item.title = label;
+        item.checked = t == current;
+        item.action = [this, slot, t] {
+            ModulationSlotParameterSet& set = *context_.model.slots.typedSet(slot);
+            context_.bindings.edit(set.target.id(), set.target.internalFromUnitValue(float(t + 1)));
+        };
+        menu.back().checked = menu.back().checked || item.checked;
+        menu.back().submenu.push_back(std::move(item));
+    }
+    return menu;
+}
+
+bool SourceSlotController::onMouseDown(const MouseEvent& event) {
+    if (event.button != MouseButton::Left || slot_ < 0) return false;
+    const bool onSource = sourceBox().contains(event.position);
+    if (!onSource && !targetBox().contains(event.position)) return false;
+    Menu menu = onSource ? sourceMenu() : targetMenu();
+    if (menu.empty()) return false;
+    MenuSession::open(*root(), (onSource ? sourceBox() : targetBox()).translated(rectInRoot().x, rectInRoot().y),
+                      std::move(menu));
+    return true;
 }

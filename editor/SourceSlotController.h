@@ -7,6 +7,7 @@
 #include "editor/SourcePanel.h"
 #include "gui/Button.h"
 #include "gui/Knob.h"
+#include "gui/Menu.h"
 #include "gui/Switches.h"
 
 #include <functional>
@@ -84,13 +85,22 @@ public:
     SymbolToggle& bypass() { return *bypass_; }
     gui::Button& removeButton() { return *removeButton_; }
 
+    // Clicking the source's name offers the sources in use; the target's name every target, by section.
+    gui::Menu sourceMenu();
+    gui::Menu targetMenu();
+    // Where the two names are drawn.
+    gui::Rect sourceBox() const;
+    gui::Rect targetBox() const;
+
     void layout() override;
     void paint(gui::Canvas& canvas) override;
+    bool onMouseDown(const gui::MouseEvent& event) override;
 
 private:
     // The texts on two lines when the row is narrow, else on one.
     bool twoLines() const;
     gui::Rect textArea() const;
+    float sourceWidth() const;
 
     LevelKnob* level_;
     SymbolToggle* invert_;

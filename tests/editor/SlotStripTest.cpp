@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -236,6 +237,50 @@ TEST_F(SlotStrip, AnEmptyStripSaysWhatToDoNext) {
     EXPECT_EQ(strip.rowCount(), 1);
     EXPECT_EQ(strip.row(0).sourceText(), "MS 1");
     EXPECT_STREQ(strip.hint(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlotStrip, ClickingANameOffersTheSourcesInUseOrTheTargetsBySectionAndRewiresTheSlot) {
+    useSources(2, 1, 0);
+    const int filter1Freq = model.filters.typedSet(0)->freq.targetNumber();
+    connect({{8, filter1Freq}});
+    ModulationScrollStrip& strip = open();
+    SourceSlotController& row = strip.row(0);
+
+    guitest::click(*editor, row.toRoot(row.sourceBox().center()));
+    ASSERT_NE(gui::MenuSession::current(*editor), nullptr) << "the source's name opens a menu";
+    gui::MenuSession::current(*editor)->finish();
+    const gui::Menu sources = row.sourceMenu();
+    std::vector<std::string> titles;
+    for (const gui::MenuItem& item : sources)
+        titles.push_back(item.title + (item.checked ? " *" : ""));
+    EXPECT_EQ(titles, (std::vector<std::string>{"XLFO 1 *", "XLFO 2", "EG 1"}));
+    sources[2].action();
+    frame();
+    EXPECT_EQ(model.matrixController().source(0), 14);
+
+    const gui::Menu targets = row.targetMenu();
+    std::vector<std::string> sections;
+    for (const gui::MenuItem& item : targets)
+        sections.push_back(item.title);
+    EXPECT_EQ(sections, (std::vector<std::string>{"Filter 1", "Filter 2", "Filter 3", "Filter 4", "XLFO 1", "XLFO 2",
+                                                  "EG 1", "Global"}))
+        << "no targets of sources not in use, and not the slot's own level";
+    const gui::MenuItem& filter2 = targets[1];
+    const auto peak = std::find_if(filter2.submenu.begin(), filter2.submenu.end(),
+                                   [](const gui::MenuItem& item) { return item.title == "Peak"; });
+    ASSERT_NE(peak, filter2.submenu.end());
+    EXPECT_TRUE(targets[0].checked) << "the current target's section is marked";
+    peak->action();
+    frame();
+    EXPECT_EQ(model.matrixController().target(0), model.filters.typedSet(1)->peak.targetNumber());
+    EXPECT_EQ(row.targetText(), "Filter 2 Peak");
+    editor->undo();
+    frame();
+    EXPECT_EQ(model.matrixController().target(0), filter1Freq) << "each choice is one step to undo";
 }
 
 } // namespace
