@@ -132,6 +132,8 @@ void SourceController::refresh() {
         counts[std::size_t(kind)] = sourceList(context_.model, kind).activeCount();
     if (counts == counts_) return;
     counts_ = counts;
+    // A handle being dragged goes with its button.
+    if (actions_.dragCancel) actions_.dragCancel();
     strip_->content().removeAllChildren();
     buttons_.clear();
     for (SourceKind kind : kSourceKinds)
