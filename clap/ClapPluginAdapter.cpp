@@ -442,7 +442,7 @@ void ClapPluginAdapter::pushGesture(uint16_t type, int index) {
 
 void ClapPluginAdapter::drainOutgoing(const clap_output_events_t* out) {
     // Without an output list the edits wait for the next call that has one.
-    if (!out || !out->try_push) return;
+    if (!out || !out->try_push || outgoing_.empty()) return;
     clap_event_param_value_t event;
     while (outgoing_.pop(event))
         out->try_push(out, &event.header);

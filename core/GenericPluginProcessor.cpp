@@ -120,15 +120,19 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
                                      int outputCount, int frames, uint32_t& status) {
     const DenormalGuard denormals;
 
-    int previous = samplesSinceDisplay_.load();
-    while (!samplesSinceDisplay_.compare_exchange_weak(previous,
+    // Once the counter reached its limit nobody has read the display for a long time: it stays there
+    // without a locked exchange per call until the next read restarts it.
+    int previous = samplesSinceDisplay_.load(std::memory_order_relaxed);
+    while (previous < kDisplayCounterLimit &&
+           !samplesSinceDisplay_.compare_exchange_weak(previous,
                                                        std::min(previous + frames, kDisplayCounterLimit))) {
     }
-    environment_->setDisplayWatched(samplesSinceDisplay_.load() < environment_->sampleRate);
+    const bool watched = samplesSinceDisplay_.load(std::memory_order_relaxed) < environment_->sampleRate;
+    if (watched != (environment_->displayWatched != 0)) environment_->setDisplayWatched(watched);
     samplesSinceTransport_ += frames;
 
     lastController_ = -1;
-    if (batchDepth_.load() == 0) applyParameterChanges();
+    applyPendingChanges();
     if (transportChanged_) {
         transportChanged(tempo(), freePosition_);
         transportChanged_ = false;
@@ -150,14 +154,14 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
             decodeMidi(next);
             decoded = true;
         }
-        if (batchDepth_.load() == 0) applyParameterChanges();
+        applyPendingChanges();
         position = boundary;
     }
     status = local;
 
     // Messages timed beyond this call still count: they are decoded now.
     MidiMessage late;
-    while (midiInput_.pop(late)) {
+    while (!midiInput_.empty() && midiInput_.pop(late)) {
         decodeMidi(late);
         decoded = true;
     }

@@ -171,6 +171,10 @@ protected:
     void setLastController(int number) { lastController_ = number; }
 
     void applyParameterChanges();
+    // The frame's check between pieces: most calls bring no change, which one load answers inline.
+    void applyPendingChanges() {
+        if (!parameterChanges_.empty() && batchDepth_.load() == 0) applyParameterChanges();
+    }
     void channelOutputs(const float** outputs, int count, int frames);
 
 private:

@@ -117,6 +117,7 @@ void Environment::addChild(Environment& child, float factor) {
     children.push_back(&child);
     child.parent = this;
     child.rateFactor = factor;
+    child.setDisplayWatched(displayWatched != 0); // the parent passes on changes only
     child.storeSampleRate(factor * sampleRate);
 }
 

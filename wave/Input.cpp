@@ -8,11 +8,6 @@ namespace wave {
 
 Input::Input(Environment& owner) : Producer(owner) {}
 
-void Input::bind(const float* samples, int count) {
-    source = samples;
-    remaining = samples != nullptr ? std::max(count, 0) : 0;
-}
-
 void Input::produce(BasicBlock<float>* block, int count, int) {
     const int wanted = std::clamp(count, 0, block->count);
     const int available = std::min(wanted, remaining);

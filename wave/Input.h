@@ -15,7 +15,10 @@ public:
 
     explicit Input(Environment& environment);
 
-    void bind(const float* samples, int count);
+    void bind(const float* samples, int count) {
+        source = samples;
+        remaining = samples != nullptr && count > 0 ? count : 0;
+    }
     void produce(BasicBlock<float>* block, int count, int mode) override;
 };
 
