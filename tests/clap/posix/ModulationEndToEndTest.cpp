@@ -109,7 +109,9 @@ TEST_F(ModulationEndToEnd, TheModulatedKnobsMarkMovesWhileAudioPlaysAndRestsWhen
                        {xlfo.steps.typedSet(1)->value.id(), "-1"},
                        {reference.slots.numActiveParameter().id(), "1"},
                        {slot.source.id(), "XLFO 1"},
-                       {slot.target.id(), "Filter 1 Freq"}});
+                       {slot.target.id(), "Filter 1 Freq"},
+                       // In the middle, so that the mark swings both ways instead of resting at the top.
+                       {reference.filters.typedSet(0)->freq.id(), "1 kHz"}});
     ASSERT_TRUE(plugin.activate(48000.0, 32, 256));
     ASSERT_TRUE(e.open());
 
