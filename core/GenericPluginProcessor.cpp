@@ -37,7 +37,10 @@ const GenericPluginProcessor::ChannelLayout& GenericPluginProcessor::channelLayo
 GenericPluginProcessor::GenericPluginProcessor(const GenericPluginInfo& info, int layoutIndex)
     : GenericPluginBase(info), layoutIndex_(layoutIndex == 0 ? 0 : 1),
       environment_(std::make_unique<wave::Environment>()) {
-    environment_->sampleRateHandler = [this](wave::Environment&) { sampleRateChanged(); };
+    environment_->sampleRateHandler = [this](wave::Environment&) {
+        graphResting_ = false;
+        sampleRateChanged();
+    };
     for (int c = 0; c < channelLayout(layoutIndex_).channelCount; ++c)
         channels_.push_back(std::make_unique<Channel>(*environment_, c));
 }
@@ -128,7 +131,10 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
                                                        std::min(previous + frames, kDisplayCounterLimit))) {
     }
     const bool watched = samplesSinceDisplay_.load(std::memory_order_relaxed) < environment_->sampleRate;
-    if (watched != (environment_->displayWatched != 0)) environment_->setDisplayWatched(watched);
+    if (watched != (environment_->displayWatched != 0)) {
+        environment_->setDisplayWatched(watched);
+        graphResting_ = false;
+    }
     samplesSinceTransport_ += frames;
 
     lastController_ = -1;
@@ -152,6 +158,7 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
         if (waiting) {
             midiInput_.pop(next);
             decodeMidi(next);
+            graphResting_ = false;
             decoded = true;
         }
         applyPendingChanges();
@@ -163,6 +170,7 @@ void GenericPluginProcessor::process(const float* const* inputs, int inputCount,
     MidiMessage late;
     while (!midiInput_.empty() && midiInput_.pop(late)) {
         decodeMidi(late);
+        graphResting_ = false;
         decoded = true;
     }
     if (decoded && adapter_) adapter_->controllerActivity(lastController_);
@@ -179,13 +187,18 @@ void GenericPluginProcessor::runPieces(int start, int end, float* const* outputs
 
 void GenericPluginProcessor::runPiece(int start, int frames, float* const* outputs, int outputCount,
                                       uint32_t& status) {
+    const bool inputSilent = (status & kInputSilent) != 0;
+    if (graphResting_ && !inputSilent && !bypass_.resetPending) {
+        serveResting(start, frames, outputs, outputCount);
+        status &= ~kOutputSilent;
+        return;
+    }
     environment_->beginFrame();
     if (bypass_.resetPending) {
         bypass_.resetPending = false;
         bypass_.tailState = 0;
     }
 
-    const bool inputSilent = (status & kInputSilent) != 0;
     bool skip = false;
     if (inputSilent && bypass_.tailState == 0) {
         for (int c = 0; c < outputCount; ++c)
@@ -203,6 +216,7 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     }
 
     environment_->advance(frames, skip);
+    graphResting_ = !skip && restsWithOutputs(bypass_.outputs, outputCount);
     // A skipped graph passes silence through: the output is silent, written without reading the input.
     if (skip) {
         for (int c = 0; c < outputCount; ++c)
@@ -211,6 +225,26 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     }
     for (int c = 0; c < outputCount; ++c)
         copyClean(bypass_.outputs[c], outputs[c] + start, frames);
+}
+
+bool GenericPluginProcessor::restsWithOutputs(const float* const* outputs, int count) const {
+    // The outputs are looked at first: they rule out almost every frame at once.
+    for (int c = 0; c < count; ++c) {
+        const wave::Input& input = channels_[size_t(c)]->mainInput;
+        if (input.lastFrame != environment_->frameCounter || outputs[c] != input.currentBlock->data) return false;
+    }
+    return environment_->frameRested();
+}
+
+void GenericPluginProcessor::serveResting(int start, int frames, float* const* outputs, int outputCount) {
+    for (int c = 0; c < outputCount; ++c)
+        copyClean(c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start : environment_->zeroBlock.data,
+                  outputs[c] + start, frames);
+    for (auto& ch : channels_) {
+        ch->mainInput.skip(frames);
+        ch->sideChainInput.skip(frames);
+    }
+    bypass_.tailState = -1;
 }
 
 void GenericPluginProcessor::channelOutputs(const float** outputs, int count, int frames) {
@@ -239,6 +273,7 @@ bool GenericPluginProcessor::isSilent(const float* const* channels, int count, i
 }
 
 void GenericPluginProcessor::reset() {
+    graphResting_ = false;
     environment_->notify(wave::Environment::Reset);
     bypass_.resetPending = true;
     freePosition_ = 0.0;
@@ -253,6 +288,7 @@ void GenericPluginProcessor::applyParameterChanges() {
     if (!parameterChanges_.pop(change)) return;
     // One batch: the graph reacts once to everything a preset or a state brings. A jump or a reset applies
     // to the values before it, so the batch is completed first.
+    graphResting_ = false;
     beginAppliedChanges();
     do {
         if (change.index >= 0) {

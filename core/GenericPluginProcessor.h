@@ -109,6 +109,8 @@ public:
     virtual void writeDisplayData(BinaryDataWriter& writer);
     // Any thread; answers false when the MIDI input queue is full and the message was dropped.
     bool pushMidi(const MidiMessage& message) { return midiInput_.push(message); }
+    // Whether the next piece copies the input without running the graph.
+    bool graphResting() const { return graphResting_; }
     // Whether host MIDI should reach the MIDI input ("Receive MIDI" not Disabled).
     bool receivesMidi() const;
 
@@ -216,4 +218,10 @@ private:
 
     const float* const* callInputs_ = nullptr;
     int callInputCount_ = 0;
+    // The graph rests while it hands every output its channel's input untouched and nothing changes: pieces
+    // then copy the input without running it, and its clock stays where it stopped, so the first change
+    // meets a graph that sees no gap and glides from where it was.
+    bool graphResting_ = false;
+    bool restsWithOutputs(const float* const* outputs, int count) const;
+    void serveResting(int start, int frames, float* const* outputs, int outputCount);
 };

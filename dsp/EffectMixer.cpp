@@ -9,6 +9,7 @@ EffectMixer::EffectMixer(wave::Environment& owner, wave::Producer* sourceA, wave
     : wave::Source(owner), a(sourceA), b(sourceB), balance(owner, 0.0f),
       panningLaw(this, PanningLaw::FullAtCentre) {
     balance.setRange(-1.0f, 1.0f);
+    mayRest = 1;
 }
 
 void EffectMixer::gains(PanningLaw law, float g, float& gainA, float& gainB) {
@@ -43,6 +44,7 @@ void EffectMixer::produce(wave::BasicBlock<float>* block, int count, int) {
         currentBlock = b != nullptr ? wave::pullBlock(*b, count) : &env.zeroBlock;
         return;
     }
+    environment->noteRestless();
     const wave::BasicBlock<float>* blockA = a != nullptr ? wave::pullBlock(*a, count) : &env.zeroBlock;
     const wave::BasicBlock<float>* blockB = b != nullptr ? wave::pullBlock(*b, count) : &env.zeroBlock;
     const float* x = blockA->data;

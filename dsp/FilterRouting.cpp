@@ -45,6 +45,7 @@ void FilterRouting::RoutingElement::propertyChanged(const AbstractProperty* prop
 
 FilterRouting::FilterRouting(wave::Environment& owner, wave::Producer* source)
     : wave::Filter(owner, source), configurationIndex(this, 0), activeCount(this, 0) {
+    mayRest = 1;
     for (const auto& masks : productMasks)
         configurations.push_back({masks, 4});
 }
@@ -213,6 +214,7 @@ void FilterRouting::recomputeSums() {
 void FilterRouting::process(const wave::BasicBlock<float>*, wave::BasicBlock<float>*, int count, int) {
     if (input != wiredInput_) rewire();
     warmUp(count);
+    if (handOverPending_) environment->noteRestless(); // something may warm up, fade in or wait to go
     processedEnd_ = environment->currentTime + count;
     currentBlock = mixers_.empty() ? &environment->zeroBlock : wave::pullBlock(*mixers_.back(), count);
 }

@@ -17,6 +17,7 @@ bool constantAt(const wave::BasicBlock<float>* block, float value) {
 
 Mixer::Mixer(wave::Environment& owner, int inputs)
     : wave::Source(owner), inputCount(this, std::max(inputs, 0)), operation(this, Operation::Sum) {
+    mayRest = 1;
     resizeInputs();
 }
 
@@ -101,6 +102,7 @@ void Mixer::produceSum(wave::BasicBlock<float>* block, int count) {
 }
 
 void Mixer::produceSumMoving(wave::BasicBlock<float>* block, int count) {
+    environment->noteRestless();
     // Inputs whose gain is constantly 0 are not even pulled: an unused branch costs nothing.
     const float* gains[fastPathLimit];
     bool constantGains[fastPathLimit];
@@ -173,6 +175,7 @@ void Mixer::produceSumMoving(wave::BasicBlock<float>* block, int count) {
 }
 
 void Mixer::produceGeneral(wave::BasicBlock<float>* block, int count) {
+    environment->noteRestless();
     const Operation op = operation.value();
     const bool magnitudeFirst = op == Operation::MaxMagnitude || op == Operation::Ratio ||
                                 op == Operation::Divide || op == Operation::DivideHold;

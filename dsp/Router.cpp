@@ -5,6 +5,7 @@
 
 Router::Router(wave::Environment& owner, int inputs)
     : wave::Source(owner), selectedInput(this, 0), glideTime(this, 20.0f) {
+    mayRest = 1;
     inputs_.resize(static_cast<std::size_t>(std::max(inputs, 0)));
     for (std::size_t k = 0; k < inputs_.size(); ++k) {
         inputs_[k].gain = std::make_unique<FloatParameter>(owner, k == 0 ? 1.0f : 0.0f);
@@ -62,6 +63,7 @@ void Router::produce(wave::BasicBlock<float>* block, int count, int) {
 }
 
 void Router::produceMoving(wave::BasicBlock<float>* block, int count) {
+    environment->noteRestless();
     // The gains render while anything may move: they must stay running, or the next switch would jump
     // instead of gliding.
     auto audible = [](const wave::BasicBlock<float>* g) { return !(g->isConstant() && g->data[0] == 0.0f); };

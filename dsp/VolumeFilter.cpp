@@ -11,16 +11,20 @@ constexpr float tolerance = 1.1920929e-7f;
 } // namespace
 
 VolumeFilter::VolumeFilter(wave::Environment& owner, wave::Producer* source)
-    : wave::Filter(owner, source), gain(owner, 1.0f) {}
+    : wave::Filter(owner, source), gain(owner, 1.0f) {
+    mayRest = 1;
+}
 
 void VolumeFilter::process(const wave::BasicBlock<float>* in, wave::BasicBlock<float>* out, int count, int) {
     count = std::min(count, out->count);
     if (silent_ && silent_()) {
+        environment->noteRestless();
         currentBlock = &environment->zeroBlock;
         return;
     }
     const wave::BasicBlock<float>* g = gain.pull(count);
     if (g->isConstant() && std::fabs(g->data[0]) <= tolerance) {
+        environment->noteRestless();
         currentBlock = &environment->zeroBlock;
         return;
     }
@@ -31,6 +35,7 @@ void VolumeFilter::process(const wave::BasicBlock<float>* in, wave::BasicBlock<f
         currentBlock = in;
         return;
     }
+    environment->noteRestless();
     const float* x = in->data;
     const float* gain = g->data;
     const int xs = in->isConstant() ? 0 : 1;

@@ -11,10 +11,15 @@ public:
     FloatParameter parameter;
 
     FloatParameterSource(wave::Environment& environment, float initial)
-        : wave::Source(environment, OwnBlock::None), parameter(environment, initial) {}
+        : wave::Source(environment, OwnBlock::None), parameter(environment, initial) {
+        mayRest = 1;
+    }
 
     float currentValue() override { return parameter.currentValue(); }
-    void produce(wave::BasicBlock<float>*, int count, int) override { currentBlock = parameter.render(count); }
+    void produce(wave::BasicBlock<float>*, int count, int) override {
+        currentBlock = parameter.render(count);
+        if (parameter.isRamping() || parameter.connection() != nullptr) environment->noteRestless();
+    }
 };
 
 // Outputs another object's smoothed value without owning it.

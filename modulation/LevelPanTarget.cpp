@@ -55,7 +55,10 @@ bool LevelPanTarget::modulated() const {
 }
 
 LevelPanTarget::VoiceController::VoiceController(LevelPanTarget& owner)
-    : wave::MultiProducer(owner.matrix_.environment(), channels), owner_(owner) {}
+    : wave::MultiProducer(owner.matrix_.environment(), channels), owner_(owner) {
+    for (auto& output : outputs)
+        output->mayRest = 1;
+}
 
 void LevelPanTarget::VoiceController::process(wave::BasicBlock<float>* const* outputs, int count, int) {
     LevelPanTarget& o = owner_;
@@ -66,8 +69,10 @@ void LevelPanTarget::VoiceController::process(wave::BasicBlock<float>* const* ou
     if (!o.modulated()) {
         currentBlocks[0] = smoothLeft;
         currentBlocks[1] = smoothRight;
+        if (o.left_.isRamping() || o.right_.isRamping()) environment->noteRestless();
         return;
     }
+    environment->noteRestless();
     const wave::BasicBlock<float>* g = wave::pullBlock(*o.matrix_.targetProducer(o.level_), count);
     const wave::BasicBlock<float>* p = wave::pullBlock(*o.matrix_.targetProducer(o.pan_), count);
     if (p->isConstant() && std::fabs(p->data[0]) <= centre) {

@@ -228,7 +228,9 @@ void ModulationMatrix::applyDepth(Connection& c, float d) {
 }
 
 ModulationMatrix::GlobalModulationProducer::GlobalModulationProducer(ModulationMatrix& matrix, int target)
-    : wave::Source(matrix.environment()), matrix_(matrix), target_(target) {}
+    : wave::Source(matrix.environment()), matrix_(matrix), target_(target) {
+    mayRest = 1;
+}
 
 void ModulationMatrix::GlobalModulationProducer::produce(wave::BasicBlock<float>* block, int count, int) {
     count = std::min(count, block->count);
@@ -255,10 +257,12 @@ void ModulationMatrix::GlobalModulationProducer::produce(wave::BasicBlock<float>
     }
     if (used == 0) {
         currentBlock = base;
+        if (!base->isConstant() || t.bus->isRamping()) environment->noteRestless();
         last.store(count > 0 ? base->data[base->isConstant() ? 0 : count - 1] : 0.0f,
                    std::memory_order_relaxed);
         return;
     }
+    environment->noteRestless();
     const int n = constant ? std::min(count, 1) : count;
     float* y = block->data;
     const float* b = base->data;

@@ -41,6 +41,8 @@ public:
     explicit DisplayMonitor(ModulationMatrixProcessor& owner)
         : wave::Source(owner.environment(), OwnBlock::None), owner_(owner) {
         setOrder(Last);
+        // Frames left out while the graph rests leave the display values as they were, which is right.
+        mayRest = 1;
     }
 
     void produce(wave::BasicBlock<float>*, int count, int) override {

@@ -30,6 +30,7 @@ Environment::~Environment() {
 
 void Environment::beginFrame() {
     frameCounter = nextFrame(frameCounter);
+    restless = 0;
     for (Environment* child : children)
         child->beginFrame();
 }
@@ -100,6 +101,15 @@ bool Environment::allIdle() const {
     return true;
 }
 
+bool Environment::frameRested() const {
+    if (restless) return false;
+    for (const Producer* producer : producers)
+        if (!producer->mayRest && producer->lastFrame == frameCounter) return false;
+    for (const Environment* child : children)
+        if (!child->frameRested()) return false;
+    return true;
+}
+
 void Environment::shutDown() {
     shuttingDown = 1;
     for (Environment* child : children)
@@ -155,12 +165,22 @@ void Environment::removeStatefulProducer(Producer* producer) {
     if (found != statefulList.end()) statefulList.erase(found);
 }
 
-void Environment::registerProducerCapacity() {
+void Environment::registerProducer(Producer* producer) {
     ++producerCount;
     const std::size_t needed = static_cast<std::size_t>(producerCount);
     // Grow geometrically: graphs construct hundreds of producers during setup.
     if (runList.capacity() < needed) runList.reserve(std::max(needed, 2 * runList.capacity()));
     if (statefulList.capacity() < needed) statefulList.reserve(std::max(needed, 2 * statefulList.capacity()));
+    producers.push_back(producer);
+}
+
+void Environment::unregisterProducer(Producer* producer) {
+    // Producers tend to go in the reverse order of their construction.
+    for (std::size_t i = producers.size(); i-- > 0;)
+        if (producers[i] == producer) {
+            producers.erase(producers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
 }
 
 } // namespace wave

@@ -56,6 +56,10 @@ public:
     float rateFactor = 1.0f; // this environment's rate relative to its parent's
     BasicBlock<float> scratchBlocks[2];
     int frameCounter = 0;
+    // Set during a frame by a producer that takes part in resting (Producer::mayRest) when it moved.
+    std::uint8_t restless = 0;
+    // Every producer constructed here and not yet destroyed.
+    std::vector<Producer*> producers;
     ConstValueBlock zeroBlock;
 
     Environment();
@@ -73,6 +77,11 @@ public:
     void setSampleRate(float rate);
     void notify(Notification kind);
     bool allIdle() const;
+    void noteRestless() { restless = 1; }
+    // Whether this frame, here and in the children, did nothing that frames left out while nothing changes
+    // would miss: only producers that take part in resting were computed, and none of them moved.
+    // Walks every producer: meant for the rare frame whose outputs already show that nothing moves.
+    bool frameRested() const;
     void shutDown();
     void setDisplayWatched(bool watched);
 
@@ -81,12 +90,13 @@ public:
     void removeChild(Environment& child);
 
     // Registry; called by Producer. Insertions stay within the capacity reserved by
-    // registerProducerCapacity, so they never allocate.
+    // registerProducer, so they never allocate.
     void addProducer(Producer* producer, int order);
     void removeProducer(Producer* producer);
     void addStatefulProducer(Producer* producer);
     void removeStatefulProducer(Producer* producer);
-    void registerProducerCapacity();
+    void registerProducer(Producer* producer);
+    void unregisterProducer(Producer* producer);
 
 private:
     void storeSampleRate(float rate);

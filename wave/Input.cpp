@@ -6,7 +6,9 @@
 
 namespace wave {
 
-Input::Input(Environment& owner) : Producer(owner) {}
+Input::Input(Environment& owner) : Producer(owner) {
+    mayRest = 1; // the samples are the caller's; nothing here keeps time
+}
 
 void Input::produce(BasicBlock<float>* block, int count, int) {
     const int wanted = std::clamp(count, 0, block->count);
@@ -16,6 +18,12 @@ void Input::produce(BasicBlock<float>* block, int count, int) {
     block->flags = 0;
     if (available > 0) source += available;
     remaining -= available;
+}
+
+void Input::skip(int count) {
+    const int skipped = std::clamp(count, 0, remaining);
+    if (skipped > 0) source += skipped;
+    remaining -= skipped;
 }
 
 } // namespace wave

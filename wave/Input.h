@@ -20,6 +20,8 @@ public:
         remaining = samples != nullptr && count > 0 ? count : 0;
     }
     void produce(BasicBlock<float>* block, int count, int mode) override;
+    // Moves past samples the graph did not read (frames the owner served without the graph).
+    void skip(int count);
 };
 
 } // namespace wave

@@ -9,11 +9,12 @@ Producer::Producer(Environment& owner, OwnBlock block)
       // One frame behind, so the first pull computes whenever the producer was created.
       lastFrame(static_cast<int>(static_cast<unsigned>(owner.frameCounter) - 1u)),
       currentBlock(&owner.zeroBlock) {
-    owner.registerProducerCapacity();
+    owner.registerProducer(this);
 }
 
 Producer::~Producer() {
     if (environment->shuttingDown) return;
+    environment->unregisterProducer(this);
     if (registered && active) environment->removeProducer(this);
     if (stateful) environment->removeStatefulProducer(this);
 }

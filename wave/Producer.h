@@ -36,6 +36,9 @@ public:
     std::uint8_t active = 1;
     std::uint8_t registered = 0;
     std::uint8_t stateful = 0;
+    // Takes part in resting: whenever a frame finds it moving (anything but holding still or forwarding a
+    // block it was handed) it calls environment->noteRestless(). Others count as moving whenever computed.
+    std::uint8_t mayRest = 0;
     int lastFrame;
     const BasicBlock<float>* currentBlock;
 

@@ -145,6 +145,17 @@ std::vector<Case> cases() {
     const auto enabled = [](int slot, bool on) {
         return [slot, on](Rig& rig) { rig.set(rig.filter(slot).enabled, on ? 1.0f : 0.0f); };
     };
+    // Everything off passes the input through untouched, which lets the graph rest until the change.
+    const auto allOff = [](Rig& rig) {
+        for (int slot = 0; slot < 4; ++slot)
+            rig.set(rig.filter(slot).enabled, 0.0f);
+    };
+    const auto unitValue = [](ModulationTargetParameter LumenorParameters::*which, float unit) {
+        return [which, unit](Rig& rig) {
+            ModulationTargetParameter& parameter = (*rig.p).*which;
+            rig.set(parameter, parameter.internalFromUnitValue(unit));
+        };
+    };
     return {
         {"One 12 to 24", startAs(C::QuorvaneOne, 1), nullptr, slope(2)},
         {"One 24 to 48", startAs(C::QuorvaneOne, 2), nullptr, slope(3)},
@@ -161,6 +172,10 @@ std::vector<Case> cases() {
         {"Filter 1 Enabled", delays({0}), enabled(0, false), enabled(0, true)},
         {"Num Active 1 to 2", delays({1}), numActive(1), numActive(2)},
         {"Num Active 2 to 4", delays({0, 1, 2, 3}), numActive(2), numActive(4)},
+        {"Filter 1 Enabled after a rest", allOff, nullptr, enabled(0, true)},
+        {"Output Gain after a rest", allOff, nullptr, unitValue(&LumenorParameters::outputGain, 0.25f)},
+        {"Mix after a rest", allOff, nullptr, unitValue(&LumenorParameters::mix, 0.0f)},
+        {"Input Pan after a rest", allOff, nullptr, unitValue(&LumenorParameters::inputPan, 0.8f)},
     };
 }
 
@@ -217,6 +232,27 @@ TEST(FilterSwitching, SwitchesStayWithinTheSteadySignalsSteps) {
                         << static_cast<int>(mode) << ", " << (noise ? "pink noise" : "sine");
                     EXPECT_EQ(r.allocations, 0) << c.name;
                 }
+}
+
+// With everything off the graph rests: pieces copy the input exactly. A MIDI message in the middle of a call
+// wakes it there, and the graph must read on from that sample, not from the start of the call.
+TEST(FilterSwitching, ATransparentSetupRestsAndWakesWhereItStopped) {
+    Rig rig(1, false);
+    for (int slot = 0; slot < 4; ++slot)
+        rig.set(rig.filter(slot).enabled, 0.0f);
+    rig.run(frames(100.0f));
+    ASSERT_TRUE(rig.p->graphResting());
+    rig.p->pushMidi({0x90, 60, 100, 0, block / 2 + 3});
+    rig.run(block);
+    rig.run(block);
+    EXPECT_TRUE(rig.p->graphResting()); // and rests again
+    Signal input(false);
+    for (std::size_t i = 0; i < rig.out[0].size(); ++i)
+        for (int ch = 0; ch < 2; ++ch) {
+            const float expected = input.next(ch);
+            ASSERT_EQ(rig.out[static_cast<std::size_t>(ch)][i], expected) << "channel " << ch << ", sample " << i;
+        }
+    EXPECT_EQ(rig.allocations, 0);
 }
 
 } // namespace
