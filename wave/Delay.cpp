@@ -55,7 +55,8 @@ void Delay::write(const float* samples, int n) {
     }
     const int first = std::min(n, size - writePosition);
     std::memcpy(ring.data + writePosition, samples, static_cast<std::size_t>(first) * sizeof(float));
-    std::memcpy(ring.data, samples + first, static_cast<std::size_t>(n - first) * sizeof(float));
+    if (first < n)
+        std::memcpy(ring.data, samples + first, static_cast<std::size_t>(n - first) * sizeof(float));
     writePosition = (writePosition + n) & mask;
     if (fillCount < size) fillCount = std::min(fillCount + n, size);
 }
@@ -73,7 +74,7 @@ void Delay::read(int delay, float* out, int n) {
     const int start = (writePosition - n - delay) & mask;
     const int first = std::min(n, size - start);
     std::memcpy(out, ring.data + start, static_cast<std::size_t>(first) * sizeof(float));
-    std::memcpy(out + first, ring.data, static_cast<std::size_t>(n - first) * sizeof(float));
+    if (first < n) std::memcpy(out + first, ring.data, static_cast<std::size_t>(n - first) * sizeof(float));
 }
 
 void Delay::readInterpolated(const float* delays, float* out, int n) {
