@@ -22,6 +22,7 @@ void DelayLine::setMaximumDelay(float ms) {
 
 void DelayLine::reset() {
     resizeRing();
+    targetValue_ = std::numeric_limits<float>::quiet_NaN(); // the rate, range or unit may have changed
     const bool inSamples = delayInterpretation.value() == DelayInterpretation::Samples;
     delayTime.setRange(0.0f, inSamples ? static_cast<float>(maximumDelaySamples()) : maximumDelayMs);
     updateSmoothing();
@@ -90,8 +91,13 @@ void DelayLine::process(const wave::BasicBlock<float>* in, wave::BasicBlock<floa
 
 void DelayLine::readDelayed(wave::BasicBlock<float>* out, int count, int) {
     const wave::BasicBlock<float>* time = delayTime.pull(count);
-    const int first = targetOf(time->data[0]);
-    target_ = first;
+    // The time mostly holds still: its whole-sample target is worked out again only when it moves.
+    if (!(time->data[0] == targetValue_ && environment->sampleRate == targetRate_)) {
+        targetValue_ = time->data[0];
+        targetRate_ = environment->sampleRate;
+        target_ = targetOf(targetValue_);
+    }
+    const int first = target_;
     const ReadType type = readType.value();
     if (type == ReadType::FadeLinear) {
         readFade(first, false, out, count);

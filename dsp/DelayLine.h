@@ -8,6 +8,7 @@
 #include "modulation/FloatParameter.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Thread: built, linked and given its maximum during setup; properties change where the processor applies
@@ -85,6 +86,10 @@ private:
     Fade fade_;
     float allPassOutput_ = 0.0f; // y_prev of the all-pass read
     int target_ = 0;
+    // The delay-time value and sample rate target_ was last worked out at (NaN: nothing since the last
+    // reset).
+    float targetValue_ = std::numeric_limits<float>::quiet_NaN();
+    float targetRate_ = 0.0f;
 
     double coefficient() const;
     void resetFades();

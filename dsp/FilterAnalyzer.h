@@ -22,6 +22,22 @@ public:
     void propertyChanged(const AbstractProperty* property, std::intptr_t word1, std::intptr_t word2) override;
 
 private:
+    // Samples the follower's response is tabulated for; longer blocks are followed in pieces.
+    static constexpr int piece = 64;
+
     float level_ = 0.0f;
     float inverseThreshold_ = 0.0f;
+    // The one-pole follower's response for `coefficient_` c: weights_[piece − 1 − k] = c·(1 − c)^k is the
+    // share of the input sample k samples back, decay_[n] = (1 − c)^n what is left of the level after n.
+    float coefficient_ = -1.0f;
+    alignas(16) float weights_[piece] = {};
+    float decay_[piece + 1] = {};
+    // The leading samples of this block hold `steadyValue_` (a steady gate needs no refill).
+    const float* steadyBlock_ = nullptr;
+    int steadySamples_ = 0;
+    float steadyValue_ = 0.0f;
+
+    void tabulate(float coefficient);
+    bool followOpen(const wave::BasicBlock<float>* in, int count, float open);
+    void writeSteady(wave::BasicBlock<float>* out, int count, float value);
 };

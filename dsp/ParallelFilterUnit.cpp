@@ -13,7 +13,7 @@ GenericFilter::ParallelFilterUnit::ParallelFilterUnit(wave::Environment& owner) 
 
 void GenericFilter::ParallelFilterUnit::setCoefficients(int run, float frequency, float peak, float drive) {
     laneCount = 1;
-    computeCoefficients(0, run, frequency, peak, drive);
+    coefficients(0, run, frequency, peak, drive);
 }
 
 void GenericFilter::ParallelFilterUnit::addNode(GenericFilter* node) {
@@ -39,6 +39,7 @@ void GenericFilter::ParallelFilterUnit::processNodes(GenericFilter& pulling, int
     std::array<const wave::BasicBlock<float>*, maximumLanes> inputs{};
     std::array<const Controls*, maximumLanes> active{};
     int activeCount = 0;
+    bool constant = true;
     for (int lane = 0; lane < maximumLanes; ++lane) {
         GenericFilter* node =
             lane < static_cast<int>(nodes.size()) ? nodes[static_cast<std::size_t>(lane)] : nullptr;
@@ -67,19 +68,27 @@ void GenericFilter::ParallelFilterUnit::processNodes(GenericFilter& pulling, int
             laneNeedsReset[static_cast<std::size_t>(lane)] = false;
         }
         laneActive[static_cast<std::size_t>(lane)] = on;
-        if (on) active[static_cast<std::size_t>(activeCount++)] = &node->controls();
+        if (on) {
+            active[static_cast<std::size_t>(activeCount++)] = &node->controls();
+            constant = constant && node->controls().allConstant();
+        }
     }
 
     if (activeCount > 0 && count > 0) {
         checkContiguity(count);
         prepare();
-        const int runs = splitRuns(active.data(), activeCount, count);
+        // Steady controls (the usual case) make one run without asking the splitter.
+        int runs = 1;
+        if (constant)
+            runLengths.data[0] = count;
+        else
+            runs = splitRuns(active.data(), activeCount, count);
         for (int lane = 0; lane < maximumLanes; ++lane) {
             if (!laneActive[static_cast<std::size_t>(lane)]) continue;
             const Controls& controls = nodes[static_cast<std::size_t>(lane)]->controls();
             for (int run = 0, start = 0; run < runs; start += runLengths.data[run], ++run)
-                computeCoefficients(lane, run, controls.frequencyAt(start), controls.gatedPeakAt(start),
-                                    controls.driveAt(start));
+                coefficients(lane, run, controls.frequencyAt(start), controls.gatedPeakAt(start),
+                             controls.driveAt(start));
         }
         processLanes(count);
     }

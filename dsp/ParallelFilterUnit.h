@@ -52,4 +52,30 @@ public:
     // The lanes pass, started by whichever registered node is pulled first in a frame: filters every
     // registered node's input and publishes each node's output, so the others find theirs produced.
     void processNodes(GenericFilter& pulling, int count);
+
+protected:
+    // Units whose coefficient memory nobody else overwrites turn this on: a lane whose first run is asked
+    // for what it was last computed from keeps its coefficients.
+    bool keepsCoefficients = false;
+    void forgetCoefficients() {
+        for (ComputedFrom& c : computedFrom_)
+            c.valid = false;
+    }
+
+private:
+    struct ComputedFrom {
+        float frequency = 0.0f, peak = 0.0f, drive = 0.0f;
+        bool valid = false;
+    };
+    std::array<ComputedFrom, maximumLanes> computedFrom_{};
+
+    // One run's coefficients for one lane, unless the lane's first run already holds them.
+    void coefficients(int lane, int run, float frequency, float peak, float drive) {
+        if (run == 0 && lane >= 0 && lane < maximumLanes) {
+            ComputedFrom& from = computedFrom_[static_cast<std::size_t>(lane)];
+            if (from.valid && from.frequency == frequency && from.peak == peak && from.drive == drive) return;
+            from = {frequency, peak, drive, keepsCoefficients};
+        }
+        computeCoefficients(lane, run, frequency, peak, drive);
+    }
 };

@@ -33,7 +33,7 @@ StateVariableFilter::StateVariableFilter(wave::Environment& owner, const ClipTab
         ownCoefficients_.allocate(coefficientFloatsPerSample * capacity_);
         memory = ownCoefficients_.data;
         if (memory == nullptr) capacity_ = 0;
-        ownsCoefficients_ = memory != nullptr;
+        keepsCoefficients = memory != nullptr;
     }
     runs_ = reinterpret_cast<RunCoefficients*>(memory);
     interleaved_ = memory != nullptr ? memory + 48 * capacity_ : nullptr;
@@ -76,12 +76,13 @@ void StateVariableFilter::extendStages(int lane, int firstNew) {
 
 void StateVariableFilter::propertyChanged(const AbstractProperty* property, std::intptr_t word1,
                                           std::intptr_t word2) {
-    forgetCoefficients();
+    settingsMoved();
     ParallelFilterUnit::propertyChanged(property, word1, word2);
 }
 
 void StateVariableFilter::prepare() {
     const float rate = environment->sampleRate;
+    if (prepared_ && rate == sampleRate_) return;
     if (rate != sampleRate_) {
         sampleRate_ = rate;
         log2SampleRate_ = std::log2(rate);
@@ -95,6 +96,7 @@ void StateVariableFilter::prepare() {
     if (stages != stageCount_ || gain != gain_) forgetCoefficients();
     stageCount_ = stages;
     gain_ = gain;
+    prepared_ = true;
 }
 
 StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(float, float peak) const {
@@ -103,11 +105,6 @@ StateVariableFilter::Characteristic StateVariableFilter::lookupCharacteristic(fl
 
 void StateVariableFilter::computeCoefficients(int lane, int run, float frequency, float peak, float drive) {
     if (lane < 0 || lane >= 4 || run < 0 || run >= capacity_) return;
-    ComputedFrom& from = computedFrom_[lane];
-    if (run == 0) {
-        if (from.valid && from.frequency == frequency && from.peak == peak && from.drive == drive) return;
-        from = {frequency, peak, drive, ownsCoefficients_};
-    }
     const Tables& t = tables();
     const Response r = response.value();
     const bool shaped = isBellOrShelf(r);

@@ -121,7 +121,7 @@ public:
 
     void setClipTable(const ClipTable* clip) {
         clipTable_ = clip != nullptr ? clip : &tables().defaultClip;
-        forgetCoefficients();
+        settingsMoved();
     }
     const ClipTable& clipTable() const { return *clipTable_; }
     int stageCount() const { return stageCount_; }
@@ -156,18 +156,13 @@ private:
     float log2SampleRate_ = 0.0f;
     float gain_ = 1.0f;
     int stageCount_ = 1;
-    // What each lane's first run was last computed from: a lane whose controls hold still keeps its
-    // coefficients. Only with coefficient memory of its own, which nobody else overwrites.
-    struct ComputedFrom {
-        float frequency, peak, drive;
-        bool valid = false;
-    };
-    ComputedFrom computedFrom_[4];
-    bool ownsCoefficients_ = false;
+    // The stage count and gain hold for the current settings and sample rate.
+    bool prepared_ = false;
 
-    void forgetCoefficients() {
-        for (ComputedFrom& c : computedFrom_)
-            c.valid = false;
+    // A setting changed: the stage count and gain are looked at again and the coefficients recomputed.
+    void settingsMoved() {
+        prepared_ = false;
+        forgetCoefficients();
     }
 
     void runKernel(int laneWidth, const float* input, float* output, int count);

@@ -45,21 +45,6 @@ void Delay::allocateRing(int blockSize) {
     fillCount = 0;
 }
 
-void Delay::write(const float* samples, int n) {
-    if (n <= 0 || size == 0) return;
-    if (n > size) {
-        // Only the newest size samples survive; the position still moves by n.
-        writePosition = (writePosition + (n - size)) & mask;
-        samples += n - size;
-        n = size;
-    }
-    const int first = std::min(n, size - writePosition);
-    std::memcpy(ring.data + writePosition, samples, static_cast<std::size_t>(first) * sizeof(float));
-    std::memcpy(ring.data, samples + first, static_cast<std::size_t>(n - first) * sizeof(float));
-    writePosition = (writePosition + n) & mask;
-    if (fillCount < size) fillCount = std::min(fillCount + n, size);
-}
-
 // Slots never written since the last clear hold zeros, so reads need no check against the fill count; the
 // delays are only clamped so that no read wraps past the oldest sample into newer ones.
 
@@ -73,7 +58,7 @@ void Delay::read(int delay, float* out, int n) {
     const int start = (writePosition - n - delay) & mask;
     const int first = std::min(n, size - start);
     std::memcpy(out, ring.data + start, static_cast<std::size_t>(first) * sizeof(float));
-    std::memcpy(out + first, ring.data, static_cast<std::size_t>(n - first) * sizeof(float));
+    if (first < n) std::memcpy(out + first, ring.data, static_cast<std::size_t>(n - first) * sizeof(float));
 }
 
 void Delay::readInterpolated(const float* delays, float* out, int n) {

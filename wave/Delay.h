@@ -7,6 +7,10 @@
 #include "wave/Component.h"
 #include "wave/DynamicMaxBlockSizeListener.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace wave {
 
 class Environment;
@@ -34,7 +38,22 @@ public:
     // The smallest power of two that holds samples; 0 when none is needed.
     static int ringSizeFor(int samples);
 
-    void write(const float* samples, int n);
+    // Inline: delay lines write every block.
+    void write(const float* samples, int n) {
+        if (n <= 0 || size == 0) return;
+        if (n > size) {
+            // Only the newest size samples survive; the position still moves by n.
+            writePosition = (writePosition + (n - size)) & mask;
+            samples += n - size;
+            n = size;
+        }
+        const int first = std::min(n, size - writePosition);
+        std::memcpy(ring.data + writePosition, samples, static_cast<std::size_t>(first) * sizeof(float));
+        if (first < n)
+            std::memcpy(ring.data, samples + first, static_cast<std::size_t>(n - first) * sizeof(float));
+        writePosition = (writePosition + n) & mask;
+        if (fillCount < size) fillCount = std::min(fillCount + n, size);
+    }
     void read(int delay, float* out, int n) override;
     void readInterpolated(const float* delays, float* out, int n) override;
     // Resizes (when needed) and clears the ring for a new maximum; nothing happens when it is unchanged.

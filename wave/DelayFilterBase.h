@@ -2,6 +2,7 @@
 #pragma once
 
 #include "wave/Delay.h"
+#include "wave/Environment.h"
 #include "wave/FilterBase.h"
 
 #include <cstdint>
@@ -19,7 +20,14 @@ public:
 
     DelayFilterBase(Environment& environment, int maximumDelay, Producer* input = nullptr);
 
-    void process(const BasicBlock<float>* in, BasicBlock<float>* out, int count, int mode) override;
+    // Inline: delay lines call it for every block.
+    void process(const BasicBlock<float>* in, BasicBlock<float>* out, int count, int mode) override {
+        const std::int64_t start = environment->currentTime;
+        if (start != continuationTime) delay.clear();
+        continuationTime = start + count;
+        delay.write(in->data, count);
+        readDelayed(out, count, mode);
+    }
     virtual void readDelayed(BasicBlock<float>* out, int count, int mode) = 0;
 };
 

@@ -69,4 +69,54 @@ TEST(FilterAnalyzer, GateFallsWithTheTwentyMillisecondDecay) {
     EXPECT_EQ(d.analyzer.smoothedLevel(), 0.0f);
 }
 
+// A level that moves per sample: loud noise, then silence from an odd sample on, in blocks longer and
+// shorter than the follower works on at once.
+class Moving : public wave::Source {
+public:
+    long silentFrom = 0;
+    long position = 0;
+    unsigned seed = 1;
+    using wave::Source::Source;
+    void produce(wave::BasicBlock<float>* block, int count, int) override {
+        for (int i = 0; i < count; ++i, ++position) {
+            seed = seed * 1664525u + 1013904223u;
+            // Dips under the threshold now and then while loud, as a real input's magnitude does.
+            const float loud = static_cast<float>(seed >> 8) / 16777216.0f * 0.3f;
+            block->data[i] = position < silentFrom ? loud : 0.0f;
+        }
+        block->flags = 0;
+    }
+};
+
+TEST(FilterAnalyzer, GateAndLevelFollowThePerSampleRecurrenceWhateverTheBlockSize) {
+    for (int block : {32, 100, 480}) {
+        wave::Environment environment;
+        environment.setSampleRate(48000.0f);
+        Moving level{environment};
+        level.silentFrom = 9601;
+        FilterAnalyzer analyzer{environment, &level};
+        analyzer.timeConstant.assign(20.0f);
+        analyzer.threshold.assign(0.005f);
+        const double c = 1000.0 / (48000.0 * 20.0);
+        Moving reference{environment};
+        reference.silentFrom = level.silentFrom;
+        wave::BasicBlock<float> input(environment);
+        double expected = 0.0;
+        for (int done = 0; done < 24000; done += block) {
+            environment.beginFrame();
+            reference.produce(&input, block, 0);
+            const auto* gate = wave::pullBlock(analyzer, block);
+            for (int i = 0; i < block; ++i) {
+                expected += c * (input.data[i] - expected);
+                const double open = expected >= 0.005 ? 1.0 : expected / 0.005;
+                ASSERT_NEAR(gate->data[gate->isConstant() ? 0 : i], open, 1e-5)
+                    << "block " << block << ", sample " << done + i;
+            }
+            ASSERT_NEAR(analyzer.smoothedLevel(), expected, 1e-5 * expected + 1e-12) << block;
+            environment.advance(block, false);
+        }
+        EXPECT_LT(expected, 0.005) << "the gate has begun to close";
+    }
+}
+
 } // namespace

@@ -378,8 +378,8 @@ TEST(StateVariableFilter, ExtremeSettingsStayFinite) {
 } // namespace
 
 TEST(StateVariableFilter, HeldControlsKeepCoefficientsUntilASettingChanges) {
-    // Coefficients computed from the same controls are kept; every setting they depend on recomputes them
-    // (compared with a fresh filter given the same settings).
+    // Coefficients computed from the same controls are kept, and so are the stage count and gain; every
+    // setting they depend on recomputes them (compared with a fresh filter given the same settings).
     const auto styles = MultiDesignFilter::Style::shared();
     struct Case {
         const char* name;
@@ -391,6 +391,7 @@ TEST(StateVariableFilter, HeldControlsKeepCoefficientsUntilASettingChanges) {
         {"manual resonance", [](DesignFilter& f) { f.manualResonance.assign(0.9f); }},
         {"state", [&](DesignFilter& f) { f.state.assign(DesignFilter::State::Table); }},
         {"style", [&](DesignFilter& f) { f.setStyle(&styles->at(3)); }},
+        {"sample rate", [](DesignFilter& f) { f.environment->setSampleRate(96000.0f); }},
     };
     const float frequency = log2Hz(800), peak = 0.6f, drive = 1.5f;
     for (const Case& c : cases) {
@@ -399,25 +400,25 @@ TEST(StateVariableFilter, HeldControlsKeepCoefficientsUntilASettingChanges) {
         const auto held = manualFilter(environment, 0.3f, 0.02f, 1.0f);
         held->setStyle(&styles->at(7));
         held->prepare();
-        held->computeCoefficients(1, 0, frequency, peak, drive);
+        held->setCoefficients(0, frequency, peak, drive);
         c.change(*held);
         held->prepare();
-        held->computeCoefficients(1, 0, frequency, peak, drive);
+        held->setCoefficients(0, frequency, peak, drive);
 
         const auto fresh = manualFilter(environment, 0.3f, 0.02f, 1.0f);
         fresh->setStyle(&styles->at(7));
         c.change(*fresh);
         fresh->prepare();
-        fresh->computeCoefficients(1, 0, frequency, peak, drive);
+        fresh->setCoefficients(0, frequency, peak, drive);
         const auto& a = held->runCoefficients(0);
         const auto& b = fresh->runCoefficients(0);
         for (int z = 0; z < fresh->stageCount(); ++z)
-            EXPECT_EQ(a.damping[z][1], b.damping[z][1]) << c.name << " stage " << z;
-        EXPECT_EQ(a.freq[1], b.freq[1]) << c.name;
-        EXPECT_EQ(a.cubic[1], b.cubic[1]) << c.name;
-        EXPECT_EQ(a.clipLevel[1], b.clipLevel[1]) << c.name;
-        EXPECT_EQ(a.lowWeight[1], b.lowWeight[1]) << c.name;
-        EXPECT_EQ(a.highWeight[1], b.highWeight[1]) << c.name;
-        EXPECT_EQ(a.outputGain[1], b.outputGain[1]) << c.name;
+            EXPECT_EQ(a.damping[z][0], b.damping[z][0]) << c.name << " stage " << z;
+        EXPECT_EQ(a.freq[0], b.freq[0]) << c.name;
+        EXPECT_EQ(a.cubic[0], b.cubic[0]) << c.name;
+        EXPECT_EQ(a.clipLevel[0], b.clipLevel[0]) << c.name;
+        EXPECT_EQ(a.lowWeight[0], b.lowWeight[0]) << c.name;
+        EXPECT_EQ(a.highWeight[0], b.highWeight[0]) << c.name;
+        EXPECT_EQ(a.outputGain[0], b.outputGain[0]) << c.name;
     }
 }
