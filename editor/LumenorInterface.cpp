@@ -191,6 +191,8 @@ void LumenorInterface::modelNotification(int code, intptr_t value) {
 void LumenorInterface::applyPendingParameters() {
     if (!pendingAny_.exchange(false, std::memory_order_acquire)) return;
     bool routingTouched = pendingAll_.exchange(false, std::memory_order_relaxed);
+    // Rebuilding the indicators walks every slot: a knob dragged elsewhere should not pay for it each frame.
+    bool indicatorsTouched = routingTouched;
     if (routingTouched) {
         bindings_.refresh(-1);
         for (auto& word : pendingParameters_)
@@ -201,7 +203,9 @@ void LumenorInterface::applyPendingParameters() {
             while (bits) {
                 const int bit = std::countr_zero(bits);
                 bits &= bits - 1;
-                bindings_.refresh(int(w * 32) + bit);
+                const int index = int(w * 32) + bit;
+                bindings_.refresh(index);
+                indicatorsTouched = indicatorsTouched || indicators_->concerns(index);
             }
         }
         routingTouched = true; // cheap: which filters take part follows a handful of parameters
@@ -209,7 +213,7 @@ void LumenorInterface::applyPendingParameters() {
     if (routingTouched) refreshFilterStates();
     display_->refresh();
     modulation_->refresh();
-    indicators_->refresh();
+    if (indicatorsTouched) indicators_->refresh();
 }
 
 void LumenorInterface::refreshFilterStates() {

@@ -46,9 +46,12 @@ void ModulationIndicatorManager::refresh() {
             next.push_back(indicator);
             found = next.end() - 1;
         }
-        // The reach in unit values: depth × level, one way or both.
+        // The reach in unit values: depth × level, one way or both. A snapped XLFO has its own depth.
         const ModulationMatrix::TargetScaling& scaling = description.targets[std::size_t(target)];
-        float depth = scaling.depth(description.sources[std::size_t(source)].kind) *
+        ModulationMatrix::SourceKind depthKind = description.sources[std::size_t(source)].kind;
+        if (kind == SourceKind::XLFO && model.xlfoExtensions.typedSet(instance)->snap.index() != 0)
+            depthKind = ModulationMatrix::SourceKind::SnappedXLFO;
+        float depth = scaling.depth(depthKind) *
                       slots.level(k) * (slots.inverted(k) ? -1.0f : 1.0f);
         const float lowReach = bipolarSource(kind) ? -std::fabs(depth) : std::min(depth, 0.0f);
         const float highReach = bipolarSource(kind) ? std::fabs(depth) : std::max(depth, 0.0f);
@@ -104,6 +107,13 @@ const ModulationIndicator* ModulationIndicatorManager::indicatorFor(int target) 
 
 bool ModulationIndicatorManager::modulated(int parameter) const {
     return indicatorFor(targets_.targetOfParameter(parameter)) != nullptr;
+}
+
+bool ModulationIndicatorManager::concerns(int parameter) const {
+    const LumenorPlugin& model = context_.model;
+    return model.slots.containsParameter(parameter) || model.xlfoExtensions.containsParameter(parameter) ||
+           std::any_of(indicators_.begin(), indicators_.end(),
+                       [parameter](const ModulationIndicator& i) { return i.parameter == parameter; });
 }
 
 bool ModulationIndicatorManager::place(const ModulationIndicator& indicator, Rect& dial, Rect& clip) const {

@@ -33,6 +33,9 @@ public:
     const ModulationIndicator* indicatorFor(int target) const;
     // Whether a parameter's knob is the target of any active slot (its menu offers "Show Modulation").
     bool modulated(int parameter) const;
+    // Whether a change of `parameter` can move a reach: a slot's, a snap's (it changes an XLFO's depth) or
+    // the base value of a knob that shows one.
+    bool concerns(int parameter) const;
 
     bool hitTest(gui::Point) const override { return false; }
     void paintOver(gui::Canvas& canvas) override;

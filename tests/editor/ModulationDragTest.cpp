@@ -142,6 +142,28 @@ TEST_F(ModulationDrag, TheIndicatorShowsTheReachAndFollowsTheLiveOffset) {
     editor->indicators().showLive();
     EXPECT_GT(editor->indicators().indicatorFor(target)->live, knob + 0.01f);
     EXPECT_LE(editor->indicators().indicatorFor(target)->live, indicator->high + 1e-4f);
+
+    // The reach follows every change that moves it: the slot's level, the snap, the knob's base value.
+    const auto width = [&] {
+        const ModulationIndicator* i = editor->indicators().indicatorFor(target);
+        return i ? i->high - i->low : -1.0f;
+    };
+    const float full = width();
+    ModulationSlotParameterSet& slot = *model.slots.typedSet(0);
+    const float level = slot.level.unitValueFromInternal(model.parameterValue(slot.level.id()));
+    model.setParameterValue(slot.level.id(), slot.level.internalFromUnitValue(0.5f * level), 0);
+    editor->update(0.0);
+    EXPECT_LT(width(), 0.9f * full) << "a lower level reaches less far";
+    const float half = width();
+    model.setParameterValue(model.xlfoExtensions.typedSet(0)->snap.id(), 1.0f, 0);
+    editor->update(0.0);
+    EXPECT_NE(width(), half) << "snapped, the XLFO's depth is an octave";
+    const float low = editor->indicators().indicatorFor(target)->low;
+    float twoThousand = 0.0f;
+    ASSERT_TRUE(filter.freq.parseText("2 kHz", twoThousand));
+    model.setParameterValue(filter.freq.id(), twoThousand, 0);
+    editor->update(0.0);
+    EXPECT_GT(editor->indicators().indicatorFor(target)->low, low) << "the reach moves with the knob";
 }
 
 TEST_F(ModulationDrag, TheAddSourceMenuNamesTheFiveKindsInOrderAndStopsAtEachListsMaximum) {
