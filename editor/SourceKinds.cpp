@@ -97,3 +97,21 @@ bool sourceOf(int source, SourceKind& kind, int& instance, int& axis) {
 std::string sourceLabel(SourceKind kind, int instance) {
     return std::string(sourceShortName(kind)) + " " + std::to_string(instance + 1);
 }
+
+bool parseSourceLabel(const std::string& label, SourceKind& kind, int& instance) {
+    for (SourceKind k : kSourceKinds) {
+        const std::string prefix = std::string(sourceShortName(k)) + " ";
+        if (label.size() <= prefix.size() || label.compare(0, prefix.size(), prefix) != 0) continue;
+        int number = 0;
+        for (std::size_t i = prefix.size(); i < label.size(); ++i) {
+            const char c = label[i];
+            if (c < '0' || c > '9' || number > 999) return false;
+            number = number * 10 + (c - '0');
+        }
+        if (number < 1 || label[prefix.size()] == '0') return false;
+        kind = k;
+        instance = number - 1;
+        return true;
+    }
+    return false;
+}

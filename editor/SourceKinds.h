@@ -29,3 +29,6 @@ int sourceNumber(SourceKind kind, int instance, int axis = 0);
 bool sourceOf(int source, SourceKind& kind, int& instance, int& axis);
 // The button's text for a set: "XLFO 2"; an XY controller's axis "XY 1 X".
 std::string sourceLabel(SourceKind kind, int instance);
+// The kind and set a set's label names ("XLFO 2", "MIDI 1"); false for any other text. The set may lie
+// beyond the kind's list: the caller knows how long it is.
+bool parseSourceLabel(const std::string& label, SourceKind& kind, int& instance);

@@ -71,6 +71,24 @@ struct RebindCase {
     float expected;
 };
 
+TEST(SourcePanels, EverySetsLabelReadsBackAndOtherTextIsRefused) {
+    for (SourceKind kind : kSourceKinds)
+        for (int instance : {0, 1, 9, 15}) {
+            SourceKind readKind{};
+            int readInstance = -1;
+            ASSERT_TRUE(parseSourceLabel(sourceLabel(kind, instance), readKind, readInstance))
+                << sourceLabel(kind, instance);
+            EXPECT_EQ(readKind, kind);
+            EXPECT_EQ(readInstance, instance);
+        }
+    for (const char* text : {"", "XLFO", "XLFO ", "XLFO 0", "XLFO 01", "XLFO 2x", "XLFO -1", "LFO 1", "xlfo 1",
+                             "XY 1 X", "MIDI 99999999999"}) {
+        SourceKind kind{};
+        int instance = -1;
+        EXPECT_FALSE(parseSourceLabel(text, kind, instance)) << '"' << text << '"';
+    }
+}
+
 TEST(SourcePanels, EachPanelEditsTheSetItIsShownFor) {
     const std::vector<RebindCase> cases = {
         {"EG Attack", SourceKind::EG, [](SourcePanel& p) -> gui::ValueControl& { return static_cast<EGPanel&>(p).knob(EGPanel::Attack); },

@@ -76,21 +76,17 @@ gui::PixelBuffer EditorShot::render(std::string& error) const {
         editor.mouseDown({at, gui::Modifier::LeftButton, gui::MouseButton::Left});
     }
     if (!source.empty()) {
-        bool found = false;
-        for (SourceKind kind : kSourceKinds)
-            for (int i = 0; i < sourceList(model, kind).setCount(); ++i)
-                if (sourceLabel(kind, i) == source) {
-                    found = true;
-                    if (sourceList(model, kind).activeCount() <= i) {
-                        error = "\"" + source + "\" is not in use (raise the list's Num Active with --set)";
-                        return {};
-                    }
-                    editor.modulation().select({kind, i});
-                }
-        if (!found) {
+        SourceKind kind{};
+        int instance = 0;
+        if (!parseSourceLabel(source, kind, instance) || instance >= sourceList(model, kind).setCount()) {
             error = "no source called \"" + source + "\" (XY n, XLFO n, EG n, EF n, MIDI n)";
             return {};
         }
+        if (sourceList(model, kind).activeCount() <= instance) {
+            error = "\"" + source + "\" is not in use (raise the list's Num Active with --set)";
+            return {};
+        }
+        editor.modulation().select({kind, instance});
         editor.update(0.0);
     }
     for (const std::string& name : ctrlClick) {
