@@ -1,13 +1,9 @@
 // The editor keeps fitting the screen it is on: once a second it compares its size with the usable screen
 // and falls back to the largest size of its table that fits, asking the host for it.
-#include "editor/LumenorInterface.h"
 #include "editor/TopBar.h"
-#include "product/LumenorPlugin.h"
-#include "tests/editor/FakeViewHost.h"
+#include "tests/editor/HostedEditor.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -43,29 +39,9 @@ TEST(EditorSize, TheSizeForAScreenStepsDownToTheFirstSizeThatFitsWithItsMargin) 
     }
 }
 
-class EditorSizeChecker : public ::testing::Test {
+class EditorSizeChecker : public editortest::HostedEditorTest {
 protected:
-    void SetUp() override {
-        model.settings().layout.assign(1);
-        model.settings().showModulation.assign(false);
-        editor = std::make_unique<LumenorInterface>(model);
-        editor->setHost(&host);
-        editor->setHostRequests(&host);
-    }
-    void TearDown() override {
-        editor->setHost(nullptr);
-        editor.reset();
-        model.settings().layout.assign(0);
-        model.settings().showModulation.assign(false);
-    }
-    void idle(double now) {
-        std::lock_guard guard(editor->lock());
-        editor->idle(now);
-    }
-
-    LumenorPlugin model;
-    editortest::FakeViewHost host;
-    std::unique_ptr<LumenorInterface> editor;
+    EditorSizeChecker() : HostedEditorTest(1) {}
 };
 
 TEST_F(EditorSizeChecker, AWideEditorOnANarrowScreenBecomesNormalWidthAtTheNextSecond) {

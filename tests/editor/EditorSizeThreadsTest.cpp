@@ -1,38 +1,17 @@
 // A size asked for on another thread than the editor's is posted and carried out on the editor's thread at
 // its next idle, the latest request winning.
-#include "editor/LumenorInterface.h"
-#include "product/LumenorPlugin.h"
-#include "tests/editor/FakeViewHost.h"
+#include "tests/editor/HostedEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 namespace {
 
-class EditorSizeThreads : public ::testing::Test {
+class EditorSizeThreads : public editortest::HostedEditorTest {
 protected:
-    void SetUp() override {
-        model.settings().layout.assign(0);
-        model.settings().showModulation.assign(false);
-        editor = std::make_unique<LumenorInterface>(model);
-        editor->setHost(&host);
-        editor->setHostRequests(&host);
-    }
-    void TearDown() override {
-        editor->setHost(nullptr);
-        editor.reset();
-    }
-    void idle(double now) {
-        std::lock_guard guard(editor->lock());
-        editor->idle(now);
-    }
-
-    LumenorPlugin model;
-    editortest::FakeViewHost host;
-    std::unique_ptr<LumenorInterface> editor;
+    EditorSizeThreads() : HostedEditorTest(0) {}
 };
 
 TEST_F(EditorSizeThreads, ARequestFromAnotherThreadWaitsForTheEditorsThread) {
