@@ -4,6 +4,7 @@
 #include "editor/ParameterOptions.h"
 #include "editor/SourceKinds.h"
 #include "gui/Theme.h"
+#include "gui/ThemeText.h"
 #include "product/LumenorPlugin.h"
 
 #include <algorithm>
@@ -132,13 +133,7 @@ void EFPanel::paint(Canvas& canvas) {
 
     // The level in words beside the knobs.
     const Rect r = readout();
-    TextStyle label;
-    label.size = theme::labelSize;
-    label.color = theme::secondaryText;
-    canvas.drawText("Level", {r.x, r.y, r.width, 14.0f}, label, HAlign::Left, VAlign::Middle);
-    TextStyle value;
-    value.size = theme::valueSize;
-    value.color = theme::text;
-    value.tabularFigures = true;
-    canvas.drawText(decibelText(level()), {r.x, r.y + 16.0f, r.width, 16.0f}, value, HAlign::Left, VAlign::Middle);
+    canvas.drawText("Level", {r.x, r.y, r.width, 14.0f}, theme::caption(), HAlign::Left, VAlign::Middle);
+    canvas.drawText(decibelText(level()), {r.x, r.y + 16.0f, r.width, 16.0f}, theme::readout(), HAlign::Left,
+                    VAlign::Middle);
 }

@@ -121,13 +121,10 @@ void MidiSourcePanel::paint(Canvas& canvas) {
     canvas.drawText("Input", {kPad + 2.0f, 32.0f, kColumn, 14.0f}, caption(), HAlign::Left, VAlign::Middle);
     const Rect box = valueBox();
     canvas.drawText("Value", {box.x + 2.0f, box.y, 40.0f, box.height}, caption(), HAlign::Left, VAlign::Middle);
-    TextStyle value;
-    value.size = theme::valueSize;
-    value.color = theme::text;
-    value.tabularFigures = true;
     char text[16];
     std::snprintf(text, sizeof text, "%.2f", double(value_));
-    canvas.drawText(text, {box.x + 44.0f, box.y, box.width - 44.0f, box.height}, value, HAlign::Left, VAlign::Middle);
+    canvas.drawText(text, {box.x + 44.0f, box.y, box.width - 44.0f, box.height}, theme::readout(), HAlign::Left,
+                    VAlign::Middle);
 
     const Rect g = graph();
     canvas.fillRoundedRect(g, 4.0f, theme::background);

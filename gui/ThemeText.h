@@ -14,4 +14,13 @@ inline TextStyle caption() {
     return s;
 }
 
+// A live value read out in words: figures of one width, so that it does not jitter as it changes.
+inline TextStyle readout() {
+    TextStyle s;
+    s.size = valueSize;
+    s.color = text;
+    s.tabularFigures = true;
+    return s;
+}
+
 } // namespace gui::theme
