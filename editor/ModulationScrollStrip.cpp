@@ -14,7 +14,6 @@ using namespace gui;
 namespace {
 constexpr float kHeaderHeight = 22.0f;
 constexpr float kRowGap = 4.0f;
-constexpr float kScrollBarRoom = 8.0f;
 } // namespace
 
 ModulationScrollStrip::ModulationScrollStrip(ModulationContext& context) : context_(context) {
@@ -105,15 +104,8 @@ void ModulationScrollStrip::layout() {
     const Rect box = localBounds();
     menu_->setBounds({box.width - 22.0f, 0.0f, 22.0f, 18.0f});
     strip_->setBounds({0.0f, kHeaderHeight, box.width, std::max(0.0f, box.height - kHeaderHeight)});
-    const float width = box.width - kScrollBarRoom;
-    float y = 0.0f;
-    for (int i = 0; i < count_; ++i) {
-        rows_[std::size_t(i)]->setBounds({0.0f, y, width, AbstractSlotController::kHeight});
-        y += AbstractSlotController::kHeight + kRowGap;
-    }
-    const float extent = std::max(y - kRowGap, 0.0f);
-    strip_->content().setBounds({0.0f, 0.0f, width, extent});
-    strip_->setContentExtent(extent);
+    strip_->stack(count_, AbstractSlotController::kHeight, kRowGap,
+                  [this](int i, const Rect& row) { rows_[std::size_t(i)]->setBounds(row); });
 }
 
 void ModulationScrollStrip::paint(Canvas& canvas) {

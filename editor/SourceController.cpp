@@ -197,14 +197,8 @@ void SourceController::layout() {
     const Rect box = localBounds();
     add_->setBounds({box.width - 22.0f, 0.0f, 22.0f, 18.0f});
     strip_->setBounds({0.0f, kHeaderHeight, box.width, std::max(0.0f, box.height - kHeaderHeight)});
-    const float width = box.width - 8.0f; // room for the scroll bar
-    float y = 0.0f;
-    for (SourceButton* button : buttons_) {
-        button->setBounds({0.0f, y, width, kButtonHeight});
-        y += kButtonHeight + kGap;
-    }
-    strip_->content().setBounds({0.0f, 0.0f, width, std::max(y - kGap, 0.0f)});
-    strip_->setContentExtent(std::max(y - kGap, 0.0f));
+    strip_->stack(int(buttons_.size()), kButtonHeight, kGap,
+                  [this](int i, const Rect& row) { buttons_[std::size_t(i)]->setBounds(row); });
 }
 
 void SourceController::paint(Canvas& canvas) {

@@ -52,6 +52,14 @@ void ScrollStrip::setContentExtent(float extent) {
     layout();
 }
 
+void ScrollStrip::stack(int count, float rowHeight, float gap,
+                        const std::function<void(int, const Rect&)>& place) {
+    const float width = std::max(0.0f, bounds().width - kBarRoom);
+    for (int i = 0; i < count; ++i)
+        place(i, {0.0f, float(i) * (rowHeight + gap), width, rowHeight});
+    setContentExtent(count > 0 ? float(count) * (rowHeight + gap) - gap : 0.0f);
+}
+
 void ScrollStrip::layout() {
     offset_ = std::clamp(offset_, 0.0f, maximumOffset());
     if (direction_ == Direction::Horizontal)

@@ -32,6 +32,10 @@ public:
     // The content, laid out by the caller inside a child whose size may exceed the strip.
     Control& content() { return *content_; }
     void setContentExtent(float extent);
+    // A vertical strip's rows: `count` rows of one height, `gap` apart, as wide as the bar leaves room for;
+    // `place` sets row i's bounds in the content, and the content's extent follows them.
+    void stack(int count, float rowHeight, float gap, const std::function<void(int, const Rect&)>& place);
+    static constexpr float kBarRoom = 8.0f;
     float offset() const { return offset_; }
     void scrollTo(float offset);
     void scrollToShow(const Rect& contentRect);
