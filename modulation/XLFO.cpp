@@ -284,6 +284,28 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
     currentStep_ = step->index();
 }
 
+namespace {
+
+// Whether every sample of a block with steady inputs lies in the hold of the current step, its value known:
+// most blocks of a slow cycle do, and need no more than a fill. The tests of renderSteady for its last sample
+// (the phase only grows, so the others pass too) and for the phase after it.
+bool holdsThroughBlock(const XLFO::Step& step, int stepCount, int count, float f, float glide, double increment,
+                       double phase) {
+    if (!step.computed || step.straddlesBalance || !(increment > 0.0) || !(phase >= step.start)) return false;
+    if (!(phase + static_cast<double>(count) * increment < step.end)) return false;
+    if (stepCount == 1 && !step.random.value()) return true; // a lone fixed step never glides
+    // The glide share as beginSegment finds it.
+    const double fraction = static_cast<double>(f) * 0.0002;
+    const double floor = fraction * fraction;
+    const double h = static_cast<double>(step.glide.value()) + glide;
+    const double g = h >= floor ? std::min(h, 1.0) : floor;
+    if (!(g > 0.0)) return true;
+    const double last = phase + static_cast<double>(count - 1) * increment;
+    return !((last - step.start) * step.inverseWidth > 1.0 - g);
+}
+
+} // namespace
+
 // Steady inputs move the phase by the same increment every sample, so the phase of any sample follows from
 // the last one the cycle wrapped at: a step's hold is one fill and its glide a curve over an even ramp, with
 // no search per sample. The samples stay the ones renderSamples gives, within the rounding of the phase.
@@ -300,6 +322,12 @@ bool XLFO::renderSteady(float* out, int count, float frequencySample, float offs
     const float f = clampFrequency(frequencySample);
     const float glide = clampSigned(glideSample, 1.0f);
     const double increment = static_cast<double>(f) * (1.0 / static_cast<double>(environment->sampleRate));
+    if (holdsThroughBlock(*step, n, count, f, glide, increment, phase_)) {
+        std::fill(out, out + count, step->currentValue);
+        phase_ += static_cast<double>(count) * increment;
+        accumulator_ += static_cast<double>(count) * increment;
+        return true;
+    }
     Segment segment;
     bool oneFill = false;
     // Sample i has the phase origin + (i − first) · increment.
