@@ -76,6 +76,15 @@ int firstBelow(const float* x, int from, int count, float off) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 limit = _mm_set1_ps(off);
     int i = from;
+    // Sixteen samples per test while the level stays up, four once one of them falls.
+    for (; i + 16 <= count; i += 16) {
+        auto atOrAbove = [&](int at) {
+            return _mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + at), magnitude), limit);
+        };
+        const __m128 all = _mm_and_ps(_mm_and_ps(atOrAbove(i), atOrAbove(i + 4)),
+                                      _mm_and_ps(atOrAbove(i + 8), atOrAbove(i + 12)));
+        if (_mm_movemask_ps(all) != 0xF) break;
+    }
     for (; i + 4 <= count; i += 4) {
         const int atOrAbove = _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), limit));
         if (atOrAbove != 0xF) return i + std::countr_zero(static_cast<unsigned>(~atOrAbove & 0xF));
