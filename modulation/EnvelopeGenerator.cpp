@@ -168,19 +168,23 @@ void EnvelopeGenerator::sampleRateReset() {
 }
 
 void EnvelopeGenerator::readInputs(int position) {
-    static constexpr float Settings::*fields[inputCount] = {
-        &Settings::hold,        &Settings::delay,   &Settings::attack,
-        &Settings::attackCurve, &Settings::decay,   &Settings::decayCurve,
-        &Settings::sustain,     &Settings::release, &Settings::releaseCurve};
     Settings next = settings_;
-    for (int k = 0; k < inputCount; ++k) {
-        const wave::BasicBlock<float>* block = blocks_[static_cast<std::size_t>(k)];
-        if (block == nullptr) continue;
-        const FloatParameter& input = buses_[static_cast<std::size_t>(k)]->parameter;
-        float& field = next.*fields[k];
-        field = sanitize(block->data[block->isConstant() ? 0 : position], input.minimum(), input.maximum(),
-                         field);
-    }
+    // One field after the other in the order of buses_, so the settings can stay in registers.
+    const auto read = [&](std::size_t k, float& field) {
+        const wave::BasicBlock<float>* block = blocks_[k];
+        if (block == nullptr) return;
+        const FloatParameter& input = buses_[k]->parameter;
+        field = sanitize(block->data[block->isConstant() ? 0 : position], input.minimum(), input.maximum(), field);
+    };
+    read(0, next.hold);
+    read(1, next.delay);
+    read(2, next.attack);
+    read(3, next.attackCurve);
+    read(4, next.decay);
+    read(5, next.decayCurve);
+    read(6, next.sustain);
+    read(7, next.release);
+    read(8, next.releaseCurve);
     // Settings that hold still (an idle EG's, mostly) change nothing when applied again.
     const Settings& now = settings_;
     if (settingsRead_ && environment->sampleRate == settingsRate_ && next.hold == now.hold &&
@@ -522,5 +526,3 @@ void EnvelopeGenerator::produceAtRest(wave::BasicBlock<float>* block, int count,
     }
     block->flags = wave::BasicBlock<float>::Constant;
 }
-
-
