@@ -489,7 +489,9 @@ void XLFO::produce(wave::BasicBlock<float>* block, int count, int mode) {
     const wave::BasicBlock<float>* offset = phaseOffset.parameter.pull(count);
     const wave::BasicBlock<float>* glide = globalGlide.parameter.pull(count);
     const wave::BasicBlock<float>* gain = outputGain.parameter.pull(count);
-    updateLayout(balance.parameter.pull(count)->data[0]);
+    const float balanceSample = balance.parameter.pull(count)->data[0];
+    if (!layoutValid_ || !(balanceSample == layoutBalance_) || activeStepCount() != layoutSteps_)
+        updateLayout(balanceSample);
 
     const double blockSongPosition = songPosition_;
     const float firstFrequency = clampFrequency(freq->data[0]);
