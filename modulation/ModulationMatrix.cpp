@@ -286,7 +286,11 @@ void ModulationMatrix::GlobalModulationProducer::produceModulated(wave::BasicBlo
     const float lo = t.minimum, hi = t.maximum;
     const bool clamps = t.noPerChannelConnections;
     float* y = block->data;
-    if (constant || count <= 0) {
+    if (count <= 0) {
+        block->flags = wave::BasicBlock<float>::Constant;
+        return;
+    }
+    if (constant) {
         float v = base->data[0];
         for (int k = 0; k < used; ++k)
             v += levels[k]->data[0] * signals[k]->data[0];
@@ -294,7 +298,7 @@ void ModulationMatrix::GlobalModulationProducer::produceModulated(wave::BasicBlo
         if (clamps) v = v > lo ? (v < hi ? v : hi) : lo;
         y[0] = v;
         block->flags = wave::BasicBlock<float>::Constant;
-        if (count > 0) publish(v);
+        publish(v);
         return;
     }
     const int n = count;
