@@ -76,6 +76,15 @@ int firstBelow(const float* x, int from, int count, float off) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 limit = _mm_set1_ps(off);
     int i = from;
+    // Sixteen samples per test while the level stays up, four once one of them falls.
+    for (; i + 16 <= count; i += 16) {
+        auto atOrAbove = [&](int at) {
+            return _mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + at), magnitude), limit);
+        };
+        const __m128 all = _mm_and_ps(_mm_and_ps(atOrAbove(i), atOrAbove(i + 4)),
+                                      _mm_and_ps(atOrAbove(i + 8), atOrAbove(i + 12)));
+        if (_mm_movemask_ps(all) != 0xF) break;
+    }
     for (; i + 4 <= count; i += 4) {
         const int atOrAbove = _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), limit));
         if (atOrAbove != 0xF) return i + std::countr_zero(static_cast<unsigned>(~atOrAbove & 0xF));
@@ -83,6 +92,20 @@ int firstBelow(const float* x, int from, int count, float off) {
     for (; i < count; ++i)
         if (!(std::fabs(x[i]) >= off)) return i;
     return count;
+}
+
+// Last index in [from, count) whose magnitude is at or above `off` (NaN is not), or from − 1.
+int lastAtOrAbove(const float* x, int from, int count, float off) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 limit = _mm_set1_ps(off);
+    int i = count;
+    for (; i - 4 >= from; i -= 4) {
+        const int atOrAbove = _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(x + i - 4), magnitude), limit));
+        if (atOrAbove != 0) return i - 4 + 31 - std::countl_zero(static_cast<unsigned>(atOrAbove));
+    }
+    for (--i; i >= from; --i)
+        if (std::fabs(x[i]) >= off) return i;
+    return from - 1;
 }
 
 } // namespace
@@ -100,6 +123,13 @@ void Trigger::scan(const float* level, int count, float on, float off, int hold)
             events_.push_back({EventType::On, i});
             ++i;
             continue;
+        }
+        if (belowCount_ + (count - i) <= hold) {
+            // No stretch below the release level can outlast the hold in what is left: only the samples
+            // below it at the end count on.
+            const int last = lastAtOrAbove(level, i, count, off);
+            belowCount_ = last >= i ? count - 1 - last : belowCount_ + (count - i);
+            return;
         }
         const int below = firstBelow(level, i, count, off);
         if (below > i) belowCount_ = 0;

@@ -168,19 +168,23 @@ void EnvelopeGenerator::sampleRateReset() {
 }
 
 void EnvelopeGenerator::readInputs(int position) {
-    static constexpr float Settings::*fields[inputCount] = {
-        &Settings::hold,        &Settings::delay,   &Settings::attack,
-        &Settings::attackCurve, &Settings::decay,   &Settings::decayCurve,
-        &Settings::sustain,     &Settings::release, &Settings::releaseCurve};
     Settings next = settings_;
-    for (int k = 0; k < inputCount; ++k) {
-        const wave::BasicBlock<float>* block = blocks_[static_cast<std::size_t>(k)];
-        if (block == nullptr) continue;
-        const FloatParameter& input = buses_[static_cast<std::size_t>(k)]->parameter;
-        float& field = next.*fields[k];
-        field = sanitize(block->data[block->isConstant() ? 0 : position], input.minimum(), input.maximum(),
-                         field);
-    }
+    // One field after the other in the order of buses_, so the settings can stay in registers.
+    const auto read = [&](std::size_t k, float& field) {
+        const wave::BasicBlock<float>* block = blocks_[k];
+        if (block == nullptr) return;
+        const FloatParameter& input = buses_[k]->parameter;
+        field = sanitize(block->data[block->isConstant() ? 0 : position], input.minimum(), input.maximum(), field);
+    };
+    read(0, next.hold);
+    read(1, next.delay);
+    read(2, next.attack);
+    read(3, next.attackCurve);
+    read(4, next.decay);
+    read(5, next.decayCurve);
+    read(6, next.sustain);
+    read(7, next.release);
+    read(8, next.releaseCurve);
     // Settings that hold still (an idle EG's, mostly) change nothing when applied again.
     const Settings& now = settings_;
     if (settingsRead_ && environment->sampleRate == settingsRate_ && next.hold == now.hold &&
@@ -406,6 +410,13 @@ void EnvelopeGenerator::produce(wave::BasicBlock<float>* block, int count, int) 
     const wave::BasicBlock<float>* gain = outputGain.parameter.pull(count);
     trigger.evaluate(count);
     const std::vector<Trigger::Event>& events = trigger.events();
+    const bool sustaining = state_ == ActiveState::Running && stage_ == Stage::Sustain && gate_;
+    if (!pending_ && (state_ != ActiveState::Running || sustaining) && events.empty() && gain->isConstant()) {
+        produceAtRest(block, count, gain->data[0]);
+        report(count);
+        return;
+    }
+    restFilled_ = 0;
 
     float* out = block->data;
     blockStart_ = out;
@@ -453,9 +464,65 @@ void EnvelopeGenerator::produce(wave::BasicBlock<float>* block, int count, int) 
         block->flags = 0;
     }
 
+    report(count);
+}
+
+void EnvelopeGenerator::report(int count) {
     sinceReport_ = std::min<std::int64_t>(sinceReport_ + count, std::numeric_limits<std::int32_t>::max());
     if (gate_ != reportedGate_ && sinceReport_ >= static_cast<std::int64_t>(environment->sampleRate * 0.1f)) {
         reportedGate_ = gate_;
         sinceReport_ = 0;
     }
+}
+
+// An envelope at rest, or sustaining with the gate on, with nothing to start or release it holds its level;
+// update points only re-read the inputs, where a new sustain may move the level. The same samples as the
+// general path, without its stage machine; a constant block whose samples already hold the value is not
+// written again.
+void EnvelopeGenerator::produceAtRest(wave::BasicBlock<float>* block, int count, float gainSample) {
+    const bool sustaining = state_ == ActiveState::Running;
+    float* out = block->data;
+    const float g = sanitize(gainSample, -2.0f, 2.0f, 0.0f);
+    float first = 0.0f, value = 0.0f;
+    int from = 0;
+    bool varies = false;
+    int position = 0;
+    while (position < count) {
+        if (forceUpdate_ || untilUpdate_ <= 0) {
+            readInputs(position);
+            untilUpdate_ = updateInterval_;
+            forceUpdate_ = false;
+        }
+        if (sustaining) y_ = settings_.sustain;
+        const float v = y_ - offset();
+        if (position == 0) {
+            first = value = v;
+        } else if (v != value) {
+            std::fill(out + from, out + position, value);
+            from = position;
+            value = v;
+            varies = varies || v != first;
+        }
+        const int end = std::min(count, position + untilUpdate_);
+        untilUpdate_ -= end - position;
+        position = end;
+    }
+    if (count > 0) lastOutput_ = y_ - offset();
+    if (varies) {
+        std::fill(out + from, out + count, value);
+        if (g != 1.0f)
+            for (int i = 0; i < count; ++i)
+                out[i] *= g;
+        block->flags = 0;
+        restFilled_ = 0;
+        return;
+    }
+    const float held = g != 1.0f ? first * g : first;
+    if (block != restBlock_ || !(held == restValue_) || restFilled_ < count) {
+        std::fill(out, out + count, held);
+        restBlock_ = block;
+        restValue_ = held;
+        restFilled_ = count;
+    }
+    block->flags = wave::BasicBlock<float>::Constant;
 }

@@ -110,6 +110,8 @@ private:
     void beginDecay();
     void beginRelease();
     void render(float* out, int count);
+    void produceAtRest(wave::BasicBlock<float>* block, int count, float gainSample);
+    void report(int count);
     int renderStage(float* out, int count);
     void fill(float* out, int count, float value);
     float offset() const { return range.value() == Range::SustainOffset ? settings_.sustain : 0.0f; }
@@ -154,6 +156,10 @@ private:
     // Block bookkeeping: a block that never varies is flagged constant.
     float* blockStart_ = nullptr;
     bool blockVaries_ = false;
+    // Holding still: the leading samples of restBlock_ that already hold restValue_.
+    const wave::BasicBlock<float>* restBlock_ = nullptr;
+    float restValue_ = 0.0f;
+    int restFilled_ = 0;
     bool reportedGate_ = false;
     std::int64_t sinceReport_ = 0;
 };

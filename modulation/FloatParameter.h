@@ -72,11 +72,19 @@ public:
     }
 
     // A connected producer replaces the smoothed value as the input's signal (modulated targets).
-    void connect(wave::Producer* producer) { source_ = producer; }
+    void connect(wave::Producer* producer) {
+        source_ = producer;
+        shortcut_ = nullptr;
+    }
     wave::Producer* connection() const { return source_; }
+    // While the connected producer would only hand out another smoothed value's block (a matrix target that
+    // nothing modulates), the input reads that value itself and spares the producer's call; null otherwise.
+    void shortcut(FloatParameter* value) { shortcut_ = value; }
     // The input's block for the current frame: the connected producer's block, or the smoothed value's.
     const wave::BasicBlock<float>* pull(int count) {
-        return source_ != nullptr ? wave::pullBlock(*source_, count) : render(count);
+        if (source_ == nullptr) return render(count);
+        if (shortcut_ != nullptr) return shortcut_->render(count);
+        return wave::pullBlock(*source_, count);
     }
 
 private:
@@ -93,6 +101,7 @@ private:
     int lastFrame_;
     int lastCount_ = 0;
     wave::Producer* source_ = nullptr;
+    FloatParameter* shortcut_ = nullptr;
 
     const wave::BasicBlock<float>* renderMoving(int count);
     float clampToRange(float value) const;

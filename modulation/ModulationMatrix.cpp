@@ -103,6 +103,14 @@ wave::Producer* ModulationMatrix::targetProducer(int target) {
     return validTarget(target) ? targets_[static_cast<std::size_t>(target)].producer.get() : nullptr;
 }
 
+void ModulationMatrix::connectInput(int target, FloatParameter& input) {
+    if (!validTarget(target)) return;
+    Target& t = targets_[static_cast<std::size_t>(target)];
+    input.connect(t.producer.get());
+    input.shortcut(t.producer->links_.empty() ? t.bus.get() : nullptr);
+    t.inputs.push_back(&input);
+}
+
 float ModulationMatrix::targetValue(int target) const {
     return validTarget(target) ? lastValues_[static_cast<std::size_t>(target)].load(std::memory_order_relaxed)
                                : 0.0f;
@@ -214,6 +222,7 @@ void ModulationMatrix::reevaluateNow() {
         }
         if (!changed) break;
     }
+    refreshLinks();
 }
 
 void ModulationMatrix::applyDepth(Connection& c, float d) {
@@ -228,43 +237,75 @@ void ModulationMatrix::applyDepth(Connection& c, float d) {
 }
 
 ModulationMatrix::GlobalModulationProducer::GlobalModulationProducer(ModulationMatrix& matrix, int target)
-    : wave::Source(matrix.environment()), matrix_(matrix), target_(target) {
+    : wave::Source(matrix.environment()), matrix_(matrix), target_(target), published_(0.0f) {
+    links_.reserve(static_cast<std::size_t>(matrix.slotCount()));
     mayRest = 1;
+}
+
+void ModulationMatrix::refreshLinks() {
+    for (Target& t : targets_) {
+        std::vector<GlobalModulationProducer::Link>& links = t.producer->links_;
+        links.clear();
+        for (int slot : t.connections) {
+            const Connection& c = connections_[static_cast<std::size_t>(slot)];
+            if (c.state != Global) continue;
+            wave::Producer* source = sourceProducer(c.source, 0);
+            if (source == nullptr) continue;
+            links.push_back({targets_[static_cast<std::size_t>(c.levelTarget)].producer.get(), source});
+        }
+        FloatParameter* shortcut = links.empty() ? t.bus.get() : nullptr;
+        for (FloatParameter* input : t.inputs)
+            if (input->connection() == t.producer.get()) input->shortcut(shortcut);
+    }
 }
 
 void ModulationMatrix::GlobalModulationProducer::produce(wave::BasicBlock<float>* block, int count, int) {
     count = std::min(count, block->count);
-    Target& t = matrix_.targets_[static_cast<std::size_t>(target_)];
-    const wave::BasicBlock<float>* base = t.bus->render(count);
-    std::atomic<float>& last = matrix_.lastValues_[static_cast<std::size_t>(target_)];
-
-    // Gather the active connections' blocks first: whether the result is constant decides how much to
-    // compute.
-    const wave::BasicBlock<float>* levels[maximumSlots];
-    const wave::BasicBlock<float>* signals[maximumSlots];
-    int used = 0;
-    bool constant = base->isConstant();
-    for (int slot : t.connections) {
-        const Connection& c = matrix_.connections_[static_cast<std::size_t>(slot)];
-        if (c.state != Global) continue;
-        wave::Producer* source = matrix_.sourceProducer(c.source, 0);
-        if (source == nullptr) continue;
-        levels[used] =
-            wave::pullBlock(*matrix_.targets_[static_cast<std::size_t>(c.levelTarget)].producer, count);
-        signals[used] = wave::pullBlock(*source, count);
-        constant = constant && levels[used]->isConstant() && signals[used]->isConstant();
-        ++used;
-    }
-    if (used == 0) {
-        currentBlock = base;
-        if (!base->isConstant() || t.bus->isRamping()) environment->noteRestless();
-        last.store(count > 0 ? base->data[base->isConstant() ? 0 : count - 1] : 0.0f,
-                   std::memory_order_relaxed);
+    const wave::BasicBlock<float>* base = matrix_.targets_[static_cast<std::size_t>(target_)].bus->render(count);
+    if (!links_.empty()) {
+        produceModulated(block, base, count);
         return;
     }
+    // Unmodulated: the base value's own block, which for a value that holds still is ready already.
+    currentBlock = base;
+    if (!base->isConstant() || matrix_.targets_[static_cast<std::size_t>(target_)].bus->isRamping())
+        environment->noteRestless();
+    if (count > 0) publish(base->data[base->isConstant() ? 0 : count - 1]);
+}
+
+void ModulationMatrix::GlobalModulationProducer::produceModulated(wave::BasicBlock<float>* block,
+                                                                  const wave::BasicBlock<float>* base, int count) {
     environment->noteRestless();
-    const int n = constant ? std::min(count, 1) : count;
+    const Target& t = matrix_.targets_[static_cast<std::size_t>(target_)];
+    // Gather the connections' blocks first: whether the result is constant decides how much to compute.
+    const wave::BasicBlock<float>* levels[maximumSlots];
+    const wave::BasicBlock<float>* signals[maximumSlots];
+    const int used = static_cast<int>(links_.size());
+    bool constant = base->isConstant();
+    for (int k = 0; k < used; ++k) {
+        levels[k] = wave::pullBlock(*links_[static_cast<std::size_t>(k)].level, count);
+        signals[k] = wave::pullBlock(*links_[static_cast<std::size_t>(k)].source, count);
+        constant = constant && levels[k]->isConstant() && signals[k]->isConstant();
+    }
+    const float lo = t.minimum, hi = t.maximum;
+    const bool clamps = t.noPerChannelConnections;
     float* y = block->data;
+    if (count <= 0) {
+        block->flags = wave::BasicBlock<float>::Constant;
+        return;
+    }
+    if (constant) {
+        float v = base->data[0];
+        for (int k = 0; k < used; ++k)
+            v += levels[k]->data[0] * signals[k]->data[0];
+        // A NaN from a misbehaving source lands on the low end rather than reaching the DSP.
+        if (clamps) v = v > lo ? (v < hi ? v : hi) : lo;
+        y[0] = v;
+        block->flags = wave::BasicBlock<float>::Constant;
+        publish(v);
+        return;
+    }
+    const int n = count;
     const float* b = base->data;
     if (base->isConstant())
         std::fill(y, y + n, b[0]);
@@ -291,12 +332,9 @@ void ModulationMatrix::GlobalModulationProducer::produce(wave::BasicBlock<float>
                 y[i] += g[i] * x[i];
         }
     }
-    if (t.noPerChannelConnections) {
-        const float lo = t.minimum, hi = t.maximum;
-        // A NaN from a misbehaving source lands on the low end rather than reaching the DSP.
+    if (clamps)
         for (int i = 0; i < n; ++i)
             y[i] = y[i] > lo ? (y[i] < hi ? y[i] : hi) : lo;
-    }
-    block->flags = constant ? wave::BasicBlock<float>::Constant : 0;
-    last.store(n > 0 ? y[n - 1] : 0.0f, std::memory_order_relaxed);
+    block->flags = 0;
+    publish(y[n - 1]);
 }

@@ -80,6 +80,7 @@ public:
         std::unique_ptr<FloatParameter> bus; // base · scale
         std::unique_ptr<FloatParameterForwarder> forwarder;
         std::unique_ptr<GlobalModulationProducer> producer;
+        std::vector<FloatParameter*> inputs; // inputs connected through connectInput
         SecondaryTarget* secondary = nullptr; // told when the base value changes
     };
 
@@ -120,7 +121,12 @@ public:
 
     // The producer the DSP pulls for a target; null outside the range.
     wave::Producer* targetProducer(int target);
-    // The modulated value of the last rendered sample, clamped; any thread (a relaxed read).
+    // Setup: connects an input to a target's producer. While nothing modulates the target, the input reads
+    // the target's base value directly.
+    void connectInput(int target, FloatParameter& input);
+    // The modulated value of the last rendered sample, clamped; any thread (a relaxed read). A target no slot
+    // modulates keeps the value of the last frame its producer ran: inputs connected through connectInput
+    // read its base value without it.
     float targetValue(int target) const;
 
     int targetCount() const { return static_cast<int>(targets_.size()); }
@@ -157,6 +163,7 @@ private:
     void attach(Connection& connection, int target);
     void reevaluate();
     void reevaluateNow();
+    void refreshLinks();
     int updateDepth_ = 0;
     bool reevaluationPending_ = false;
     void applyDepth(Connection& connection, float depth);
@@ -171,8 +178,28 @@ public:
     void produce(wave::BasicBlock<float>* block, int count, int mode) override;
 
 private:
+    friend class ModulationMatrix;
+    // An active global connection: its level's producer and its source's.
+    struct Link {
+        wave::Producer* level;
+        wave::Producer* source;
+    };
+
     ModulationMatrix& matrix_;
     int target_;
+    // The active global connections in order of connection, refreshed whenever connections change
+    // (reserved for every slot: refreshing never allocates).
+    std::vector<Link> links_;
+    // The display value last stored: a target that holds still skips the store.
+    float published_;
+
+    void produceModulated(wave::BasicBlock<float>* block, const wave::BasicBlock<float>* base, int count);
+    void publish(float value) {
+        if (value != published_) {
+            published_ = value;
+            matrix_.lastValues_[static_cast<std::size_t>(target_)].store(value, std::memory_order_relaxed);
+        }
+    }
 };
 
 // An object built over matrix targets that wants to know when their base values change.

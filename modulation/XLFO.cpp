@@ -200,6 +200,15 @@ void XLFO::beginSegment(Segment& segment, Step& step, int stepCount, float f, fl
     segment.inverseGlide = g > 0.0 ? 1.0 / g : 0.0;
 }
 
+void XLFO::fetchNext(Segment& segment, int stepCount) {
+    const Step& step = *segment.step;
+    if (stepCount == 1)
+        segment.next = step.snap.value() ? snapped(step.nextRandomValue) : step.nextRandomValue;
+    else
+        segment.next = stepValue(steps[static_cast<std::size_t>((step.index() + 1) % stepCount)], stepCount);
+    segment.knowsNext = true;
+}
+
 float XLFO::segmentOutput(Segment& segment, int stepCount) {
     Step& step = *segment.step;
     double x;
@@ -212,14 +221,7 @@ float XLFO::segmentOutput(Segment& segment, int stepCount) {
     }
     if (!(segment.glides && x > segment.edge)) return segment.value;
 
-    if (!segment.knowsNext) {
-        if (stepCount == 1)
-            segment.next = step.snap.value() ? snapped(step.nextRandomValue) : step.nextRandomValue;
-        else
-            segment.next =
-                stepValue(steps[static_cast<std::size_t>((step.index() + 1) % stepCount)], stepCount);
-        segment.knowsNext = true;
-    }
+    if (!segment.knowsNext) fetchNext(segment, stepCount);
     const float t = std::clamp(static_cast<float>((x - segment.edge) * segment.inverseGlide), 0.0f, 1.0f);
     float shape = t;
     switch (segment.curve) {
@@ -244,7 +246,6 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
     if (currentStep_ >= n) currentStep_ = 0;
     Step* step = &steps[static_cast<std::size_t>(currentStep_)];
     Segment segment;
-    const bool steady = in.frequencyStride == 0 && in.phaseOffsetStride == 0 && in.glideStride == 0;
     for (int i = 0; i < count; ++i) {
         const float offset = clampPhaseOffset(in.phaseOffset[i * in.phaseOffsetStride], lastPhaseOffset_);
         if (offset != lastPhaseOffset_) {
@@ -279,96 +280,156 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
             segment.step = nullptr;
         }
         phase_ = next < 1.0 ? next : wrapUnit(next);
-
-        if (steady && segment.step == step && !step->straddlesBalance)
-            i = holdStep(out, i, count, segment, increment);
     }
     currentStep_ = step->index();
 }
 
-// With steady inputs, the samples after sample i that stay inside the segment's step and before its glide
-// hold the step's value: only the phase moves, by the same sums as sample by sample. Returns the index of the
-// last sample written.
-int XLFO::holdStep(float* out, int i, int count, Segment& segment, double increment) {
-    Step& step = *segment.step;
-    const double start = step.start;
-    const double end = step.end; // at most 1: the phase never wraps inside a step
-    const double inverseWidth = step.inverseWidth;
-    const double edge = segment.edge;
-    const bool glides = segment.glides;
-    const float value = segment.value;
-    double phase = phase_;
-    double accumulator = accumulator_;
-    // Samples that certainly stay before the step's end and its glide take no test at all: two samples
-    // short of the distance, far more than the rounding of the sums can move.
-    if (increment > 1e-9 && phase >= start && phase < end) {
-        const double limit = glides ? std::min(end, start + edge / inverseWidth) : end;
-        const double ahead = (limit - phase) / increment - 2.0;
-        if (ahead >= 1.0) {
-            const int sure = static_cast<int>(std::min(ahead, static_cast<double>(count - 1 - i)));
-            std::fill(out + i + 1, out + i + 1 + sure, value);
-            i += sure;
-            // The same sums, in the same order, as sample by sample.
-            int k = 0;
-            for (; k + 4 <= sure; k += 4) {
-                phase += increment;
-                accumulator += increment;
-                phase += increment;
-                accumulator += increment;
-                phase += increment;
-                accumulator += increment;
-                phase += increment;
-                accumulator += increment;
-            }
-            for (; k < sure; ++k) {
-                phase += increment;
-                accumulator += increment;
-            }
-        }
+namespace {
+
+// Whether every sample of a block with steady inputs lies in the hold of the current step, its value known:
+// most blocks of a slow cycle do, and need no more than a fill. The tests of renderSteady for its last sample
+// (the phase only grows, so the others pass too) and for the phase after it.
+bool holdsThroughBlock(const XLFO::Step& step, int stepCount, int count, float f, float glide, double increment,
+                       double phase) {
+    if (!step.computed || step.straddlesBalance || !(increment > 0.0) || !(phase >= step.start)) return false;
+    if (!(phase + static_cast<double>(count) * increment < step.end)) return false;
+    if (stepCount == 1 && !step.random.value()) return true; // a lone fixed step never glides
+    // The glide share as beginSegment finds it.
+    const double fraction = static_cast<double>(f) * 0.0002;
+    const double floor = fraction * fraction;
+    const double h = static_cast<double>(step.glide.value()) + glide;
+    const double g = h >= floor ? std::min(h, 1.0) : floor;
+    if (!(g > 0.0)) return true;
+    const double last = phase + static_cast<double>(count - 1) * increment;
+    return !((last - step.start) * step.inverseWidth > 1.0 - g);
+}
+
+} // namespace
+
+// Steady inputs move the phase by the same increment every sample, so the phase of any sample follows from
+// the last one the cycle wrapped at: a step's hold is one fill and its glide a curve over an even ramp, with
+// no search per sample. The samples stay the ones renderSamples gives, within the rounding of the phase.
+// Returns whether every sample holds the one value of a single hold.
+bool XLFO::renderSteady(float* out, int count, float frequencySample, float offsetSample, float glideSample) {
+    const int n = activeStepCount();
+    if (currentStep_ >= n) currentStep_ = 0;
+    Step* step = &steps[static_cast<std::size_t>(currentStep_)];
+    const float offset = clampPhaseOffset(offsetSample, lastPhaseOffset_);
+    if (offset != lastPhaseOffset_) {
+        phase_ = wrapUnit(phase_ + (static_cast<double>(offset) - lastPhaseOffset_));
+        lastPhaseOffset_ = offset;
     }
-    bool left = false;
-    auto advance = [&] {
-        const double next = phase + increment;
-        accumulator += increment;
-        if (next >= end) {
-            if (step.random.value()) {
-                step.computed = false;
-                segment.step = nullptr;
+    const float f = clampFrequency(frequencySample);
+    const float glide = clampSigned(glideSample, 1.0f);
+    const double increment = static_cast<double>(f) * (1.0 / static_cast<double>(environment->sampleRate));
+    if (holdsThroughBlock(*step, n, count, f, glide, increment, phase_)) {
+        std::fill(out, out + count, step->currentValue);
+        phase_ += static_cast<double>(count) * increment;
+        accumulator_ += static_cast<double>(count) * increment;
+        return true;
+    }
+    Segment segment;
+    bool oneFill = false;
+    // Sample i has the phase origin + (i − first) · increment.
+    double origin = phase_;
+    int first = 0;
+    int i = 0;
+    while (i < count) {
+        const double phase = origin + static_cast<double>(i - first) * increment;
+        phase_ = phase;
+        if (!(phase >= step->start && phase < step->end)) {
+            Step* found = &steps[0];
+            for (int tries = 0, k = step->index(); tries < n; ++tries, k = k + 1 < n ? k + 1 : 0) {
+                Step& candidate = steps[static_cast<std::size_t>(k)];
+                if (phase >= candidate.start && phase < candidate.end) {
+                    found = &candidate;
+                    break;
+                }
             }
-            phase = next < 1.0 ? next : wrapUnit(next);
-            left = true;
-            return;
+            step = found;
         }
-        phase = next;
+        if (step != segment.step) beginSegment(segment, *step, n, f, glide);
+        const double start = step->start, end = step->end;
+        const int left = count - i;
+        int m = 1; // samples from i that stay inside the step
+        int h = 1; // of those, the ones before the glide
+        if (!step->straddlesBalance && phase >= start && phase < end && increment > 0.0) {
+            const auto at = [&](int k) { return origin + static_cast<double>(i - first + k) * increment; };
+            const double untilEnd = (end - phase) / increment;
+            m = untilEnd >= left ? left : std::max(1, static_cast<int>(untilEnd));
+            while (m > 1 && at(m - 1) >= end)
+                --m;
+            while (m < left && at(m) < end)
+                ++m;
+            h = m;
+            if (segment.glides) {
+                const double edge = segment.edge, inverseWidth = step->inverseWidth;
+                const auto gliding = [&](int k) { return (at(k) - start) * inverseWidth > edge; };
+                const double untilGlide = (start + edge * (end - start) - phase) / increment;
+                h = untilGlide <= 0.0 ? 0 : untilGlide >= m ? m : static_cast<int>(untilGlide);
+                while (h > 0 && gliding(h - 1))
+                    --h;
+                while (h < m && !gliding(h))
+                    ++h;
+            }
+            std::fill(out + i, out + i + h, segment.value);
+            if (h < m) {
+                if (!segment.knowsNext) fetchNext(segment, n);
+                glideRun(out + i + h, m - h, segment, at(h), increment);
+            }
+            oneFill = i == 0 && h == count;
+        } else {
+            // The middle step of an odd count, or a phase outside the layout: sample by sample.
+            out[i] = segmentOutput(segment, n);
+        }
+        const double next = origin + static_cast<double>(i + m - first) * increment;
+        // Passing the end ends a random step's pass; a lone step stays current, so its segment is made again.
+        if (next >= end && step->random.value()) {
+            step->computed = false;
+            segment.step = nullptr;
+        }
+        i += m;
+        if (next >= 1.0) {
+            origin = wrapUnit(next);
+            first = i;
+        }
+        phase_ = next < 1.0 ? next : origin;
+    }
+    accumulator_ += static_cast<double>(count) * increment;
+    currentStep_ = step->index();
+    return oneFill;
+}
+
+// The gliding samples of a segment from the phase of the first one: the curve of segmentOutput.
+void XLFO::glideRun(float* out, int samples, const Segment& segment, double phase, double increment) const {
+    const Step& step = *segment.step;
+    const double start = step.start, inverseWidth = step.inverseWidth;
+    const double edge = segment.edge, inverseGlide = segment.inverseGlide;
+    const float value = segment.value, span = segment.next - segment.value;
+    const auto position = [&](int k) {
+        const double x = (phase + static_cast<double>(k) * increment - start) * inverseWidth;
+        return std::clamp(static_cast<float>((x - edge) * inverseGlide), 0.0f, 1.0f);
     };
-    while (!left && i + 1 < count && phase >= start && phase < end) {
-        if (glides && (phase - start) * inverseWidth > edge) break;
-        out[++i] = value;
-        advance();
-    }
-    // The glide into the next step, once its value is known: the curve of segmentOutput, sample by sample.
-    if (glides && segment.knowsNext) {
-        const double inverseGlide = segment.inverseGlide;
-        const float span = segment.next - value;
-        const GlideCurve curve = segment.curve;
-        while (!left && i + 1 < count && phase >= start && phase < end) {
-            const double x = (phase - start) * inverseWidth;
-            if (!(x > edge)) break;
-            const float t = std::clamp(static_cast<float>((x - edge) * inverseGlide), 0.0f, 1.0f);
-            float shape = t;
-            if (curve == GlideCurve::Sqr)
-                shape = t * t;
-            else if (curve == GlideCurve::Sqrt)
-                shape = std::sqrt(t);
-            else if (curve == GlideCurve::Sine)
-                shape = sine_->lookup(t);
-            out[++i] = value + shape * span;
-            advance();
+    switch (segment.curve) {
+    case GlideCurve::Linear:
+        for (int k = 0; k < samples; ++k)
+            out[k] = value + position(k) * span;
+        break;
+    case GlideCurve::Sqr:
+        for (int k = 0; k < samples; ++k) {
+            const float t = position(k);
+            out[k] = value + t * t * span;
         }
+        break;
+    case GlideCurve::Sqrt:
+        for (int k = 0; k < samples; ++k)
+            out[k] = value + std::sqrt(position(k)) * span;
+        break;
+    case GlideCurve::Sine:
+        for (int k = 0; k < samples; ++k)
+            out[k] = value + sine_->lookup(position(k)) * span;
+        break;
     }
-    phase_ = phase;
-    accumulator_ = accumulator;
-    return i;
 }
 
 void XLFO::skipAhead(double distance) {
@@ -428,7 +489,9 @@ void XLFO::produce(wave::BasicBlock<float>* block, int count, int mode) {
     const wave::BasicBlock<float>* offset = phaseOffset.parameter.pull(count);
     const wave::BasicBlock<float>* glide = globalGlide.parameter.pull(count);
     const wave::BasicBlock<float>* gain = outputGain.parameter.pull(count);
-    updateLayout(balance.parameter.pull(count)->data[0]);
+    const float balanceSample = balance.parameter.pull(count)->data[0];
+    if (!layoutValid_ || !(balanceSample == layoutBalance_) || activeStepCount() != layoutSteps_)
+        updateLayout(balanceSample);
 
     const double blockSongPosition = songPosition_;
     const float firstFrequency = clampFrequency(freq->data[0]);
@@ -442,11 +505,15 @@ void XLFO::produce(wave::BasicBlock<float>* block, int count, int mode) {
     // Nobody reads an XLFO run by the environment: one sample keeps the display value current, and the
     // rest of the block moves the cycle on at once.
     const bool idle = mode == Run && freq->isConstant() && offset->isConstant();
+    bool oneValue = false;
     if (idle) {
         renderSamples(out, 1, in);
         skipAhead(static_cast<double>(count - 1) * firstFrequency /
                   static_cast<double>(environment->sampleRate));
         std::fill(out + 1, out + count, out[0]);
+        oneValue = true;
+    } else if (freq->isConstant() && offset->isConstant() && glide->isConstant()) {
+        oneValue = renderSteady(out, count, freq->data[0], offset->data[0], glide->data[0]);
     } else {
         renderSamples(out, count, in);
     }
@@ -456,7 +523,7 @@ void XLFO::produce(wave::BasicBlock<float>* block, int count, int mode) {
     applyGain(out, count, *gain);
     // A block that holds one value (a step without glide, most blocks of a slow sequence) is marked
     // constant: whatever it modulates then stays constant for the block too.
-    if ((idle && gain->isConstant()) || holdsOneValue(out, count)) flags |= wave::BasicBlock<float>::Constant;
+    if ((oneValue && gain->isConstant()) || holdsOneValue(out, count)) flags |= wave::BasicBlock<float>::Constant;
     block->flags = flags;
 
     finishRun(environment->currentTime + count);

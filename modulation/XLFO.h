@@ -132,9 +132,11 @@ private:
     struct Segment;
 
     void renderSamples(float* out, int count, const Inputs& in);
+    bool renderSteady(float* out, int count, float frequencySample, float offsetSample, float glideSample);
+    void glideRun(float* out, int samples, const Segment& segment, double phase, double increment) const;
     void beginSegment(Segment& segment, Step& step, int stepCount, float frequency, float globalGlideSample);
     float segmentOutput(Segment& segment, int stepCount);
-    int holdStep(float* out, int i, int count, Segment& segment, double increment);
+    void fetchNext(Segment& segment, int stepCount);
     float stepValue(Step& step, int stepCount);
     float drawRandom(float relativeTo);
     void skipAhead(double distance);

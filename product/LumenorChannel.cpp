@@ -32,9 +32,9 @@ LumenorChannel::LumenorChannel(LumenorProcessor& processor, int index)
         auto filter = std::make_unique<MultiDesignFilter>(env, processor.filterUnit(slot));
         filter->addSharedEntry(processor.filterUnit(slot).clean());
         filter->setGate(&processor.autoMute());
-        filter->peak.connect(matrix.targetProducer(4 * slot + 2));
+        matrix.connectInput(4 * slot + 2, filter->peak);
         auto delay = std::make_unique<DelayLine>(env, filter.get());
-        delay->delayTime.connect(matrix.targetProducer(4 * slot + 3));
+        matrix.connectInput(4 * slot + 3, delay->delayTime);
         routing_->addElement(filter.get(), delay.get());
         MultiDesignFilter& f = *filter;
         FilterParameterSet& set = *p.filters.typedSet(slot);
@@ -65,7 +65,7 @@ LumenorChannel::LumenorChannel(LumenorProcessor& processor, int index)
     }
     mix_ = std::make_unique<EffectMixer>(env, &mainInput, output);
     mix_->panningLaw.assign(EffectMixer::PanningLaw::Linear);
-    mix_->balance.connect(matrix.targetProducer(88));
+    matrix.connectInput(88, mix_->balance);
     audition_ = std::make_unique<Router>(env, 3);
     audition_->connect(0, mix_.get());
     audition_->connect(1, &mainInput);

@@ -35,10 +35,10 @@ LumenorSources::LumenorSources(wave::Environment& environment, ModulationMatrix&
         XLFOFreqController& frequency = *xlfoFrequencies[k];
         // Random steps take values in [0, 1).
         xlfo.randomRange.assign(XLFO::RandomRange::Unipolar);
-        frequency.frequency.parameter.connect(matrix.targetProducer(16 + 4 * k));
-        frequency.frequencyOffset.parameter.connect(matrix.targetProducer(17 + 4 * k));
-        xlfo.globalGlide.parameter.connect(matrix.targetProducer(18 + 4 * k));
-        xlfo.phaseOffset.parameter.connect(matrix.targetProducer(19 + 4 * k));
+        matrix.connectInput(16 + 4 * k, frequency.frequency.parameter);
+        matrix.connectInput(17 + 4 * k, frequency.frequencyOffset.parameter);
+        matrix.connectInput(18 + 4 * k, xlfo.globalGlide.parameter);
+        matrix.connectInput(19 + 4 * k, xlfo.phaseOffset.parameter);
         XLFOParameterSet& set = *p.xlfos.typedSet(k);
         bindings_.bind<float>(set.balance, [&xlfo](float v) { xlfo.balance.assign(v); });
         bindings_.bind<XLFOFreqController::SyncMode>(
@@ -72,12 +72,12 @@ LumenorSources::LumenorSources(wave::Environment& environment, ModulationMatrix&
         input.connect(1, &sideLevel);
         eg.trigger.setInput(&input);
         const int first = 40 + 6 * k;
-        eg.attackTime.parameter.connect(matrix.targetProducer(first));
-        eg.decayTime.parameter.connect(matrix.targetProducer(first + 1));
-        eg.sustainLevel.parameter.connect(matrix.targetProducer(first + 2));
-        eg.releaseTime.parameter.connect(matrix.targetProducer(first + 3));
-        eg.holdTime.parameter.connect(matrix.targetProducer(first + 4));
-        eg.delayTime.parameter.connect(matrix.targetProducer(first + 5));
+        matrix.connectInput(first, eg.attackTime.parameter);
+        matrix.connectInput(first + 1, eg.decayTime.parameter);
+        matrix.connectInput(first + 2, eg.sustainLevel.parameter);
+        matrix.connectInput(first + 3, eg.releaseTime.parameter);
+        matrix.connectInput(first + 4, eg.holdTime.parameter);
+        matrix.connectInput(first + 5, eg.delayTime.parameter);
         EGParameterSet& set = *p.egs.typedSet(k);
         bindings_.bind<float>(set.threshold, [&eg](float level) { eg.trigger.threshold.setValue(level); });
         bindings_.bind<Triggering>(set.triggering, [this, k, &eg, &input](Triggering t) {
@@ -96,8 +96,8 @@ LumenorSources::LumenorSources(wave::Environment& environment, ModulationMatrix&
         input.connect(1, &sideLevel);
         efs[k] = std::make_unique<EnvelopeFollower>(environment, &input);
         EnvelopeFollower& ef = *efs[k];
-        ef.attackTime.parameter.connect(matrix.targetProducer(76 + 2 * k));
-        ef.releaseTime.parameter.connect(matrix.targetProducer(77 + 2 * k));
+        matrix.connectInput(76 + 2 * k, ef.attackTime.parameter);
+        matrix.connectInput(77 + 2 * k, ef.releaseTime.parameter);
         bindings_.bind<GenericPluginBase::InputSignal>(p.efs.typedSet(k)->input, [&input](auto signal) {
             input.selectedInput.assign(signal == GenericPluginBase::InputSignal::SideChain ? 1 : 0);
         });

@@ -170,6 +170,55 @@ TEST(LevelTrigger, HoldSamplesFollowHoldTimeAndRate) {
     EXPECT_EQ(rig.run(200), (std::vector<Event>{{On, 0}, {Off, 58}})) << "off after 48 + 1 samples below";
 }
 
+TEST(LevelTrigger, NoisyLevelsFollowThePerSampleRuleAtEveryBlockSize) {
+    // A level that swings around both thresholds in runs of every length; the events must be the ones the
+    // rule gives sample by sample: on above the threshold, off once more than the hold's samples in a row lie
+    // below half of it.
+    Runs runs;
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 600; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const float value = static_cast<float>(state >> 8) / 16777216.0f; // 0 … 1
+        const int length = k % 5 == 0 ? 200 + static_cast<int>(state % 900) : 1 + static_cast<int>(state % 97);
+        runs.push_back({k % 7 == 0 ? -value : value, length});
+    }
+    for (float ms : {0.05f, 1.0f, 15.0f}) {
+        std::vector<Event> expected;
+        {
+            Rig model;
+            model.trigger.holdTime.assign(ms);
+            const int hold = model.trigger.holdSamples();
+            model.level.runs = runs;
+            bool on = false;
+            int below = 0;
+            for (std::int64_t t = 0; t < 30000; ++t) {
+                const float x = std::fabs(model.level.at(t));
+                if (!on) {
+                    if (x > 0.9f + 1.1920929e-7f) {
+                        on = true;
+                        below = 0;
+                        expected.push_back({On, t});
+                    }
+                } else if (x >= 0.45f + 1.1920929e-7f) {
+                    below = 0;
+                } else if (++below > hold) {
+                    on = false;
+                    below = 0;
+                    expected.push_back({Off, t});
+                }
+            }
+        }
+        for (int block : {1, 7, 32, 64, 500}) {
+            Rig rig;
+            rig.trigger.holdTime.assign(ms);
+            rig.level.runs = runs;
+            const std::vector<Event> events = rig.run(30000, block);
+            EXPECT_EQ(events, expected) << ms << " ms hold, block " << block;
+        }
+        EXPECT_GT(expected.size(), 4u) << ms << " ms hold";
+    }
+}
+
 TEST(LevelTrigger, EvaluatesOncePerFrame) {
     Rig rig;
     rig.level.runs = {{0.95f, 64}};

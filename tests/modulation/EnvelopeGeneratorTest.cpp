@@ -535,4 +535,39 @@ TEST(EnvelopeGenerator, SameInputGivesBitIdenticalOutput) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+TEST(EnvelopeGenerator, HoldingStillRendersWhatTheStageMachineRenders) {
+    // A gain block that holds one value without saying so sends the generator down its general path every
+    // block; with a constant gain, a generator at rest or sustaining takes the shortcut. Both must agree
+    // sample for sample, through sustain changes at rest and in the sustain, at update points inside blocks.
+    for (int block : {32, 100, 256}) {
+        Rig fast, general;
+        Script gain(general.environment);
+        gain.value = [](std::int64_t) { return 0.5f; };
+        general.eg.outputGain.parameter.connect(&gain);
+        fast.eg.outputGain.parameter.setValue(0.5f, 0.0f);
+        for (Rig* rig : {&fast, &general}) {
+            rig->eg.range.assign(EG::Range::SustainOffset);
+            rig->gateLevel(6000, 20000);
+            set(rig->eg.attackTime, 0.01f);
+            set(rig->eg.decayTime, 0.02f);
+            set(rig->eg.releaseTime, 0.01f);
+        }
+        int constantBlocks = 0;
+        for (std::int64_t t = 0; t < 40000; t += block) {
+            for (Rig* rig : {&fast, &general}) {
+                if (t == 3000 / block * block) set(rig->eg.sustainLevel, 0.4f);  // at rest
+                if (t == 14000 / block * block) set(rig->eg.sustainLevel, 0.7f); // sustaining
+                if (t == 30000 / block * block) set(rig->eg.sustainLevel, 0.2f); // at rest again
+                rig->frame(block);
+            }
+            constantBlocks += fast.lastConstant ? 1 : 0;
+        }
+        ASSERT_EQ(fast.out.size(), general.out.size());
+        for (std::size_t i = 0; i < fast.out.size(); ++i)
+            ASSERT_EQ(fast.out[i], general.out[i]) << "block " << block << ", sample " << i;
+        EXPECT_GT(constantBlocks, 40000 / block / 2) << "block " << block;
+        EXPECT_EQ(fast.eg.lastOutput(), general.eg.lastOutput());
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // states and the loop test, depths per target and source kind, inversion, clamping, constant
 // propagation, the controller's slot operations and the level/pan targets.
 #include "modulation/ModulationMatrix.h"
+#include "modulation/FloatParameter.h"
 #include "modulation/LevelPanTarget.h"
 #include "modulation/ModulationMatrixController.h"
 #include "product/LumenorModulation.h"
@@ -211,6 +212,42 @@ TEST(ModulationMatrix, ConstantInputsRenderOneConstantSampleOtherwiseEverySample
     EXPECT_FALSE(out->isConstant());
     for (int i = 0; i < 64; ++i)
         ASSERT_NEAR(out->data[i], 0.2f + 0.25f * 0.4f * static_cast<float>(i) / 64.0f, 1e-6f);
+}
+
+TEST(ModulationMatrix, ConnectedInputReadsWhatTheTargetProducerRenders) {
+    // One rig's input reads the target through connectInput, which skips the producer while no slot
+    // modulates it; the other pulls the producer. Through a base change after a long quiet stretch (which
+    // must glide), a slot coming and going and a base change while modulated, both read the same samples.
+    MatrixRig shortcut, pulled;
+    FloatParameter input(shortcut.environment, 0.0f);
+    shortcut.matrix.connectInput(filter1Peak, input);
+    wave::Producer& skipped = *shortcut.matrix.targetProducer(filter1Peak);
+    for (MatrixRig* rig : {&shortcut, &pulled}) {
+        rig->matrix.setBaseValue(filter1Peak, 0.25f);
+        rig->sources[eg1]->at = [](int i) { return static_cast<float>(i) / 64.0f; };
+        rig->sources[eg1]->constant = false;
+    }
+    for (int b = 0; b < 400; ++b) {
+        for (MatrixRig* rig : {&shortcut, &pulled}) {
+            if (b == 300) rig->matrix.setBaseValue(filter1Peak, 0.75f);
+            if (b == 320) rig->connect(0, eg1, filter1Peak);
+            if (b == 330) rig->matrix.setBaseValue(filter1Peak, 0.5f);
+            if (b == 360) rig->matrix.setSlotSource(0, -1);
+            if (b == 370) rig->matrix.setBaseValue(filter1Peak, 0.1f);
+        }
+        shortcut.environment.beginFrame();
+        pulled.environment.beginFrame();
+        const wave::BasicBlock<float>* a = input.pull(64);
+        const wave::BasicBlock<float>* e = wave::pullBlock(*pulled.matrix.targetProducer(filter1Peak), 64);
+        const bool modulated = b >= 320 && b < 360;
+        EXPECT_EQ(skipped.lastFrame == shortcut.environment.frameCounter, modulated) << "block " << b;
+        ASSERT_EQ(a->isConstant(), e->isConstant()) << "block " << b;
+        for (int i = 0; i < (e->isConstant() ? 1 : 64); ++i)
+            ASSERT_EQ(a->data[i], e->data[i]) << "block " << b << ", sample " << i;
+        if (b == 300) EXPECT_FALSE(a->isConstant()) << "a change after a quiet stretch glides";
+        shortcut.environment.advance(64, false);
+        pulled.environment.advance(64, false);
+    }
 }
 
 TEST(ModulationMatrix, ControllerFindsClearsSwapsAndSortsSlots) {

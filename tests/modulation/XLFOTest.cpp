@@ -500,6 +500,67 @@ TEST(XLFO, SameSeedAndInputsRenderBitIdenticalOutput) {
     EXPECT_FALSE(first == render(0x654321)) << "the seed has no effect on the random steps";
 }
 
+TEST(XLFO, SteadyInputsRenderTheSamplesOfTheSampleBySamplePath) {
+    // A global glide block that holds one value without saying so sends the XLFO sample by sample; the
+    // same value as a constant block takes the steady path, which must give the same samples.
+    struct Case {
+        const char* what;
+        std::vector<float> values;
+        float glide, hertz, balance;
+        Curve curve;
+        bool random;
+        int block;
+    };
+    const Case cases[] = {
+        {"two steps, square", {-1.0f, 1.0f}, 0.0f, 2.0f, 0.5f, Curve::Linear, false, 32},
+        {"linear glides", {-1.0f, 0.5f, 1.0f, 0.0f}, 0.4f, 3.0f, 0.5f, Curve::Linear, false, 32},
+        {"sine glides, odd count", {-1.0f, 0.5f, 1.0f}, 0.3f, 7.0f, 0.3f, Curve::Sine, false, 256},
+        {"squared glides", {0.2f, -0.7f, 0.9f, 0.1f, -0.3f, 0.6f}, 0.6f, 1.3f, 0.7f, Curve::Sqr, false, 100},
+        {"root glides, full", {-1.0f, 1.0f}, 1.0f, 11.0f, 0.5f, Curve::Sqrt, false, 1},
+        {"random steps", {0.0f, 0.0f, 0.0f}, 0.25f, 5.0f, 0.5f, Curve::Linear, true, 64},
+        {"a lone random step", {0.0f}, 0.5f, 4.0f, 0.5f, Curve::Sine, true, 32},
+        {"steps shorter than a sample", {-1.0f, 1.0f, 0.5f, -0.5f}, 0.2f, 4000.0f, 0.5f, Curve::Linear, false, 32},
+    };
+    for (const Case& c : cases) {
+        Rig steady(0x2468ac), sampled(0x2468ac);
+        Feed glide(sampled.environment, {c.glide});
+        sampled.xlfo.globalGlide.parameter.connect(&glide);
+        steady.xlfo.globalGlide.parameter.setValue(c.glide, 0.0f);
+        for (Rig* rig : {&steady, &sampled}) {
+            rig->steps(c.values);
+            rig->controller.frequency.parameter.setValue(c.hertz, 0.0f);
+            rig->xlfo.balance.parameter.setValue(c.balance);
+            for (std::size_t k = 0; k < c.values.size(); ++k) {
+                rig->xlfo.steps[k].glideCurve.assign(c.curve);
+                rig->xlfo.steps[k].random.assign(c.random);
+                rig->xlfo.steps[k].glide.assign(0.1f * static_cast<float>(k % 3));
+            }
+        }
+        float worst = 0.0f;
+        for (int b = 0; b < 24000 / c.block; ++b) {
+            const std::vector<float> a = steady.frame(c.block), e = sampled.frame(c.block);
+            for (int i = 0; i < c.block; ++i)
+                worst = std::max(worst, std::fabs(a[static_cast<std::size_t>(i)] - e[static_cast<std::size_t>(i)]));
+        }
+        EXPECT_LE(worst, 1e-5f) << c.what;
+        EXPECT_LT(circularDistance(steady.xlfo.phase(), sampled.xlfo.phase()), 1e-9) << c.what;
+    }
+}
+
+TEST(XLFO, BlockInsideOneHeldStepIsConstant) {
+    Rig rig;
+    rig.controller.frequency.parameter.setValue(0.5f, 0.0f);
+    rig.steps({-1.0f, 1.0f});
+    rig.xlfo.steps[0].glide.assign(0.5f);
+    const std::vector<float> first = rig.frame(32);
+    EXPECT_TRUE(rig.flags & wave::BasicBlock<float>::Constant);
+    for (float v : first)
+        ASSERT_EQ(v, -1.0f);
+    rig.run(24000 - 32 - 16); // 16 samples before the middle of the cycle, inside the glide of step 1
+    rig.frame(32);
+    EXPECT_FALSE(rig.flags & wave::BasicBlock<float>::Constant);
+}
+
 TEST(XLFO, UnreadXlfoAdvancesAsIfItHadBeenRendered) {
     Rig pulled, idle;
     for (Rig* rig : {&pulled, &idle}) {
