@@ -423,19 +423,13 @@ void EnvelopeGenerator::produce(wave::BasicBlock<float>* block, int count, int) 
     blockVaries_ = false;
     if (pending_) {
         pending_ = false;
-        readInputs(0);
-        untilUpdate_ = updateInterval_;
-        forceUpdate_ = false;
+        refreshInputs(0);
         start();
     }
     std::size_t next = 0;
     int position = 0;
     while (position < count) {
-        if (forceUpdate_ || untilUpdate_ <= 0) {
-            readInputs(position);
-            untilUpdate_ = updateInterval_;
-            forceUpdate_ = false;
-        }
+        if (forceUpdate_ || untilUpdate_ <= 0) refreshInputs(position);
         // Events act on whole groups of 4 samples.
         for (; next < events.size() && (events[next].position & ~3) <= position; ++next) {
             if (events[next].type == Trigger::EventType::On)
@@ -488,11 +482,7 @@ void EnvelopeGenerator::produceAtRest(wave::BasicBlock<float>* block, int count,
     bool varies = false;
     int position = 0;
     while (position < count) {
-        if (forceUpdate_ || untilUpdate_ <= 0) {
-            readInputs(position);
-            untilUpdate_ = updateInterval_;
-            forceUpdate_ = false;
-        }
+        if (forceUpdate_ || untilUpdate_ <= 0) refreshInputs(position);
         if (sustaining) y_ = settings_.sustain;
         const float v = y_ - offset();
         if (position == 0) {

@@ -103,6 +103,12 @@ private:
 
     void computeInterval();
     void readInputs(int position);
+    // Reads the inputs and starts the next interval until they are read again.
+    void refreshInputs(int position) {
+        readInputs(position);
+        untilUpdate_ = updateInterval_;
+        forceUpdate_ = false;
+    }
     void applySettings(const Settings& next);
     void retargetDecay();
     void start();
