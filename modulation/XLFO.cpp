@@ -240,6 +240,22 @@ float XLFO::segmentOutput(Segment& segment, int stepCount) {
     return segment.value + shape * (segment.next - segment.value);
 }
 
+void XLFO::applyPhaseOffset(float offsetSample) {
+    const float offset = clampPhaseOffset(offsetSample, lastPhaseOffset_);
+    if (offset != lastPhaseOffset_) {
+        phase_ = wrapUnit(phase_ + (static_cast<double>(offset) - lastPhaseOffset_));
+        lastPhaseOffset_ = offset;
+    }
+}
+
+XLFO::Step* XLFO::stepAt(double phase, Step* from, int stepCount) {
+    for (int tries = 0, k = from->index(); tries < stepCount; ++tries, k = k + 1 < stepCount ? k + 1 : 0) {
+        Step& candidate = steps[static_cast<std::size_t>(k)];
+        if (phase >= candidate.start && phase < candidate.end) return &candidate;
+    }
+    return &steps[0];
+}
+
 void XLFO::renderSamples(float* out, int count, const Inputs& in) {
     const int n = activeStepCount();
     const double inverseRate = 1.0 / static_cast<double>(environment->sampleRate);
@@ -247,23 +263,8 @@ void XLFO::renderSamples(float* out, int count, const Inputs& in) {
     Step* step = &steps[static_cast<std::size_t>(currentStep_)];
     Segment segment;
     for (int i = 0; i < count; ++i) {
-        const float offset = clampPhaseOffset(in.phaseOffset[i * in.phaseOffsetStride], lastPhaseOffset_);
-        if (offset != lastPhaseOffset_) {
-            phase_ = wrapUnit(phase_ + (static_cast<double>(offset) - lastPhaseOffset_));
-            lastPhaseOffset_ = offset;
-        }
-        if (!(phase_ >= step->start && phase_ < step->end)) {
-            // Onwards from the current step: the phase normally has just moved into the next one.
-            Step* found = &steps[0];
-            for (int tries = 0, k = step->index(); tries < n; ++tries, k = k + 1 < n ? k + 1 : 0) {
-                Step& candidate = steps[static_cast<std::size_t>(k)];
-                if (phase_ >= candidate.start && phase_ < candidate.end) {
-                    found = &candidate;
-                    break;
-                }
-            }
-            step = found;
-        }
+        applyPhaseOffset(in.phaseOffset[i * in.phaseOffsetStride]);
+        if (!(phase_ >= step->start && phase_ < step->end)) step = stepAt(phase_, step, n);
         const float f = clampFrequency(in.frequency[i * in.frequencyStride]);
         const float glide = clampSigned(in.glide[i * in.glideStride], 1.0f);
         if (step != segment.step || f != segment.frequency || glide != segment.globalGlide)
@@ -314,11 +315,7 @@ bool XLFO::renderSteady(float* out, int count, float frequencySample, float offs
     const int n = activeStepCount();
     if (currentStep_ >= n) currentStep_ = 0;
     Step* step = &steps[static_cast<std::size_t>(currentStep_)];
-    const float offset = clampPhaseOffset(offsetSample, lastPhaseOffset_);
-    if (offset != lastPhaseOffset_) {
-        phase_ = wrapUnit(phase_ + (static_cast<double>(offset) - lastPhaseOffset_));
-        lastPhaseOffset_ = offset;
-    }
+    applyPhaseOffset(offsetSample);
     const float f = clampFrequency(frequencySample);
     const float glide = clampSigned(glideSample, 1.0f);
     const double increment = static_cast<double>(f) * (1.0 / static_cast<double>(environment->sampleRate));
@@ -337,17 +334,7 @@ bool XLFO::renderSteady(float* out, int count, float frequencySample, float offs
     while (i < count) {
         const double phase = origin + static_cast<double>(i - first) * increment;
         phase_ = phase;
-        if (!(phase >= step->start && phase < step->end)) {
-            Step* found = &steps[0];
-            for (int tries = 0, k = step->index(); tries < n; ++tries, k = k + 1 < n ? k + 1 : 0) {
-                Step& candidate = steps[static_cast<std::size_t>(k)];
-                if (phase >= candidate.start && phase < candidate.end) {
-                    found = &candidate;
-                    break;
-                }
-            }
-            step = found;
-        }
+        if (!(phase >= step->start && phase < step->end)) step = stepAt(phase, step, n);
         if (step != segment.step) beginSegment(segment, *step, n, f, glide);
         const double start = step->start, end = step->end;
         const int left = count - i;

@@ -133,6 +133,11 @@ private:
 
     void renderSamples(float* out, int count, const Inputs& in);
     bool renderSteady(float* out, int count, float frequencySample, float offsetSample, float glideSample);
+    // Moves the phase by a change of the phase offset input.
+    void applyPhaseOffset(float offsetSample);
+    // The step whose range holds `phase`, searched onwards from `from` (the phase normally has just moved into
+    // the next one); the first step when none does.
+    Step* stepAt(double phase, Step* from, int stepCount);
     void glideRun(float* out, int samples, const Segment& segment, double phase, double increment) const;
     void beginSegment(Segment& segment, Step& step, int stepCount, float frequency, float globalGlideSample);
     float segmentOutput(Segment& segment, int stepCount);
