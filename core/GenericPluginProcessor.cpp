@@ -202,8 +202,7 @@ void GenericPluginProcessor::runPiece(int start, int frames, float* const* outpu
     bool skip = false;
     if (inputSilent && bypass_.tailState == 0) {
         for (int c = 0; c < outputCount; ++c)
-            bypass_.outputs[c] =
-                c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start : environment_->zeroBlock.data;
+            bypass_.outputs[c] = callInput(c, start);
         skip = true;
     } else {
         if (!inputSilent) bypass_.tailState = -1;
@@ -238,8 +237,7 @@ bool GenericPluginProcessor::restsWithOutputs(const float* const* outputs, int c
 
 void GenericPluginProcessor::serveResting(int start, int frames, float* const* outputs, int outputCount) {
     for (int c = 0; c < outputCount; ++c)
-        copyClean(c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start : environment_->zeroBlock.data,
-                  outputs[c] + start, frames);
+        copyClean(callInput(c, start), outputs[c] + start, frames);
     for (auto& ch : channels_) {
         ch->mainInput.skip(frames);
         ch->sideChainInput.skip(frames);

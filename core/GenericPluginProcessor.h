@@ -222,6 +222,10 @@ private:
     // then copy the input without running it, and its clock stays where it stopped, so the first change
     // meets a graph that sees no gap and glides from where it was.
     bool graphResting_ = false;
+    // Channel c's input from frame `start` of the call, or silence where the host gave none.
+    const float* callInput(int c, int start) const {
+        return c < callInputCount_ && callInputs_[c] ? callInputs_[c] + start : environment_->zeroBlock.data;
+    }
     bool restsWithOutputs(const float* const* outputs, int count) const;
     void serveResting(int start, int frames, float* const* outputs, int outputCount);
 };

@@ -16,8 +16,7 @@ void Input::produce(BasicBlock<float>* block, int count, int) {
     if (available > 0) std::memcpy(block->data, source, static_cast<std::size_t>(available) * sizeof(float));
     std::fill(block->data + available, block->data + wanted, 0.0f);
     block->flags = 0;
-    if (available > 0) source += available;
-    remaining -= available;
+    skip(available);
 }
 
 void Input::skip(int count) {
