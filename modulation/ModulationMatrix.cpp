@@ -261,15 +261,15 @@ void ModulationMatrix::refreshLinks() {
 
 void ModulationMatrix::GlobalModulationProducer::produce(wave::BasicBlock<float>* block, int count, int) {
     count = std::min(count, block->count);
-    const wave::BasicBlock<float>* base = matrix_.targets_[static_cast<std::size_t>(target_)].bus->render(count);
+    FloatParameter& bus = *matrix_.targets_[static_cast<std::size_t>(target_)].bus;
+    const wave::BasicBlock<float>* base = bus.render(count);
     if (!links_.empty()) {
         produceModulated(block, base, count);
         return;
     }
     // Unmodulated: the base value's own block, which for a value that holds still is ready already.
     currentBlock = base;
-    if (!base->isConstant() || matrix_.targets_[static_cast<std::size_t>(target_)].bus->isRamping())
-        environment->noteRestless();
+    if (!base->isConstant() || bus.isRamping()) environment->noteRestless();
     if (count > 0) publish(base->data[base->isConstant() ? 0 : count - 1]);
 }
 
